@@ -1,0 +1,58 @@
+#include "board/App.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
+
+#include "board/Form1.h"
+#include "board/frmCtl.h"
+#include "preview/SeirikenPreview.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "sound/PlatformAudio.h"
+#include "sound/mdlQ_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+namespace mirax {
+
+App::App(const QString& exePath) : m_exePath(exePath) {}
+
+App::~App() {
+    delete ctl;
+    delete form1;
+    delete option;
+}
+
+QString App::exeBaseName() const {
+    return QFileInfo(m_exePath).completeBaseName();
+}
+
+QString App::exeDir() const {
+    return QFileInfo(m_exePath).absolutePath();
+}
+
+void App::start(AudioDevice* audio, SpeechEngine* speech) {
+    if (!audio) audio = platformAudioDevice();
+    if (!speech) speech = platformSpeechEngine();
+    snd = std::make_unique<mdlSndAPI>(exeBaseName(), audio);
+    tape = std::make_unique<mdlQ_Tape>(*this, speech);
+    ini = std::make_unique<mdlIniIoEx>(*this);
+    preview = std::make_unique<SeirikenPreview>(*this);
+    form1 = new Form1(*this);
+    form1->Form_Load();
+}
+
+void App::quit() {
+    m_quitRequested = true;
+    if (!m_exitOnQuit) {
+        if (ctl) ctl->hide();
+        if (form1) form1->hide();
+        return;
+    }
+    // Ends at once, as the original's End: no further events run.
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+} // namespace mirax

@@ -1,0 +1,55 @@
+#pragma once
+// What the windows and modules of one run share: the three windows, the
+// modules that several windows call, and the executable's identity.
+#include <QString>
+#include <memory>
+
+namespace mirax {
+
+class Form1;
+class frmCtl;
+class frmOption;
+class mdlSndAPI;
+class mdlQ_Tape;
+class mdlIniIoEx;
+class SeirikenPreview;
+class AudioDevice;
+class SpeechEngine;
+
+class App {
+  public:
+    // `exePath` is the executable's full path: its base name is the model number,
+    // names the settings file and prefixes the sound aliases.
+    explicit App(const QString& exePath);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const QString& exePath() const { return m_exePath; }
+    QString exeBaseName() const;
+    QString exeDir() const;
+
+    // Creates the windows and runs the start-up (the board's load event).
+    // `audio` and `speech`, when given, replace the real devices (tests); not owned.
+    void start(AudioDevice* audio = nullptr, SpeechEngine* speech = nullptr);
+    // Ends the program at once (the last step of the shutdown).
+    void quit();
+    bool quitRequested() const { return m_quitRequested; }
+    // Tests keep the process alive: quit() then only hides the windows and records it.
+    void setExitOnQuit(bool on) { m_exitOnQuit = on; }
+
+    Form1* form1 = nullptr;
+    frmCtl* ctl = nullptr;
+    frmOption* option = nullptr;
+    std::unique_ptr<mdlSndAPI> snd;
+    std::unique_ptr<mdlQ_Tape> tape;
+    std::unique_ptr<mdlIniIoEx> ini;
+    std::unique_ptr<SeirikenPreview> preview;
+
+  private:
+    QString m_exePath;
+    bool m_quitRequested = false;
+    bool m_exitOnQuit = true;
+};
+
+} // namespace mirax

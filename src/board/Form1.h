@@ -1,0 +1,62 @@
+#pragma once
+// The board: a borderless picture of a fare board's face with the 30 fare
+// windows, their ticket-number labels and the stop-name line laid over it.
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace mirax {
+
+class App;
+class ChimeiCtl_C2;
+class Q_Degit;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Form1(App& app, QWidget* parent = nullptr);
+
+    // The load event: the whole start-up.
+    void Form_Load();
+    void ResetFareDigits();
+    void ApplyBoardDefaults();
+    // The board's left and top edges in twips (15 per pixel), and back.
+    QPoint GetFormInfo() const;
+    void SetFormInfo(const QPoint& twips);
+    // The clock's tick.
+    void Timer1_Timer();
+    // Double-click on a fare window (the digit settings for all 30).
+    void Degit_DblClick(int index);
+
+    // The panel picture drawn at the top left, unscaled.
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return m_picture; }
+
+    Q_Degit* Degit[31] = {};      // 1..30 fare windows, 0 hidden
+    QLabel* lblSeiriNum[31] = {}; // 1..30 ticket numbers, 0 hidden
+    ChimeiCtl_C2* ChimeiCtl = nullptr;
+    Q_Degit* TimeDegit[2] = {}; // clock hour and minute, hidden
+    QTimer* Timer1 = nullptr;
+    QPixmap imgRes[3]; // built-in panel pictures for OFF, ON1, ON2
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void createControls();
+    bool isOnOwnControl(const QPoint& pos) const;
+
+    App& m_app;
+    QPixmap m_picture;
+    // Fallback drag where the window system cannot move the window itself.
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace mirax

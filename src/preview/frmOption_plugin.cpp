@@ -1,0 +1,11 @@
+#include "settings/frmOption.h"
+
+// Placeholder until the plug-in host lands.
+namespace mirax {
+
+qint32 frmOption::SetPlgin(const QString& path) {
+    if (path.isEmpty()) return 0;
+    return 0;
+}
+
+} // namespace mirax

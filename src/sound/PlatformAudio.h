@@ -1,0 +1,13 @@
+#pragma once
+// The real sound and speech devices of this machine, made once per run.
+namespace mirax {
+
+class AudioDevice;
+class SpeechEngine;
+
+// The process's audio device (never null: silent when no device can be opened).
+AudioDevice* platformAudioDevice();
+// The process's speech engine (never null; unavailable when the engine is missing).
+SpeechEngine* platformSpeechEngine();
+
+} // namespace mirax

@@ -1,0 +1,23 @@
+#pragma once
+// A text-to-speech engine, as the speech control the original drove.
+#include <QString>
+
+class QWidget;
+
+namespace mirax {
+
+class SpeechEngine {
+  public:
+    virtual ~SpeechEngine() = default;
+    // False when the engine cannot be used at all (no program, dictionary or voice).
+    virtual bool available() const = 0;
+    // Starts speaking `text` and returns at once; the text goes on until it ends or is stopped.
+    virtual void speak(const QString& text) = 0;
+    virtual void stop() = 0;
+    // -1 while the engine cannot take text; 0 when idle, 1 while speaking.
+    virtual qint32 state() const = 0;
+    // The engine's own settings dialog.
+    virtual void showSettingsDialog(QWidget* owner, const QString& title) = 0;
+};
+
+} // namespace mirax

@@ -1,0 +1,83 @@
+#pragma once
+// The stop-name line: a dot-matrix LED row that draws each character from a
+// tiny glyph picture and scrolls names longer than the line.
+#include <QImage>
+#include <QVariantMap>
+#include <QWidget>
+
+namespace mirax {
+
+class ChimeiCtl_C2 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ChimeiCtl_C2(QWidget* parent = nullptr);
+
+    quint32 BackColor() const { return m_backColor; }
+    void setBackColor(quint32 c);
+    quint32 ForeColor() const { return m_foreColor; }
+    void setForeColor(quint32 c);
+    void Refresh();
+    qint16 Speed() const { return m_speed; }
+    void setSpeed(qint16 v);
+    qint32 ScrollStartWait() const { return m_scrollStartWait; }
+    void setScrollStartWait(qint32 v);
+    void DrawDot54(qint32& x, qint32& y, QString& cellText);
+    // Shows a new name; returns when drawn, or for a scrolling name when a later call stopped it.
+    void SetChimei(QString& text);
+    void SetChimei(const QString& text) {
+        QString copy = text;
+        SetChimei(copy);
+    }
+    qint16 Mode() const { return m_mode; }
+    void setMode(qint16 v);
+    qint16 Appearance() const { return m_appearance; }
+    void setAppearance(qint16 v);
+    qint16 FontMode() const { return m_fontMode; }
+    void setFontMode(qint16 v);
+    bool FontBold() const { return m_fontBold; }
+    void setFontBold(bool v);
+    qint16 TsugiwaMode() const { return m_tsugiwaMode; }
+    void setTsugiwaMode(qint16 v);
+    quint32 TsugiwaColor() const { return m_tsugiwaColor; }
+    void setTsugiwaColor(quint32 c);
+    void DrawTsugiwa();
+    qint16 TsugiwaFontMode() const { return m_tsugiwaFontMode; }
+    void setTsugiwaFontMode(qint16 v);
+    bool TsugiwaBold() const { return m_tsugiwaBold; }
+    void setTsugiwaBold(bool v);
+
+    void readProperties(const QVariantMap& stored);
+    QVariantMap writeProperties() const;
+
+    // The surface as drawn (its width grows for long names) and its current left edge.
+    const QImage& surface() const { return m_surface; }
+    int surfaceLeft() const { return m_surfaceLeft; }
+    bool isScrolling() const { return m_scrollDepth > 0; }
+
+  signals:
+    void propertyChanged(const QString& name);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    quint32 m_backColor = 0x808080;
+    quint32 m_foreColor = 0x80C0FF;
+    qint16 m_speed = 5;
+    qint32 m_scrollStartWait = 1500;
+    qint16 m_mode = 0;
+    qint16 m_appearance = 1;
+    qint16 m_fontMode = 0;
+    bool m_fontBold = false;
+    qint16 m_tsugiwaMode = 0;
+    quint32 m_tsugiwaColor = 0x79B9FF;
+    qint16 m_tsugiwaFontMode = 0;
+    bool m_tsugiwaBold = false;
+    bool m_stopFlag = false;
+    int m_scrollDepth = 0;
+    QImage m_surface;
+    int m_surfaceLeft = 0;
+};
+
+} // namespace mirax

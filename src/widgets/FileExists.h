@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+namespace mirax {
+// True when a directory search for `path` finds an ordinary file: regular
+// files count (read-only too); folders and hidden (dot) files do not.
+// '*' and '?' in the last component match as in a directory listing.
+bool FileExists(const QString& path);
+} // namespace mirax

@@ -1,0 +1,81 @@
+#pragma once
+// The digit window of a fare board: unlit "8"s with the value lit over them.
+#include <QImage>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+namespace mirax {
+
+class Q_Degit : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Q_Degit(QWidget* parent = nullptr);
+
+    // Opens the companion's digit settings dialog; returns its result unchanged.
+    qint32 ShowSetDlg();
+
+    quint32 BaseForeColor() const { return m_baseForeColor; }
+    void setBaseForeColor(quint32 c);
+    quint32 DegitForeColor() const { return m_degitForeColor; }
+    void setDegitForeColor(quint32 c);
+    qint16 FillZero() const { return m_fillZero; }
+    void setFillZero(qint16 v);
+    qint16 ZeroMode() const { return m_zeroMode; }
+    void setZeroMode(qint16 v);
+    qint16 Shift() const { return m_shift; }
+    void setShift(qint16 v);
+    qint16 Keta() const { return m_keta; }
+    void setKeta(qint16 v);
+    qint16 DegitSize() const { return m_degitSize; }
+    void setDegitSize(qint16 v);
+    qint16 DegitStyle() const { return m_degitStyle; }
+    void setDegitStyle(qint16 v);
+    // An invalid QVariant is "empty"; a QString is a text; an integer or double is a number.
+    QVariant Value() const { return m_value; }
+    void setValue(const QVariant& v);
+    void ResetDegit(bool allOn);
+    bool UserSet() const { return m_userSet; }
+    void setUserSet(bool v);
+    WId hwnd() const { return const_cast<Q_Degit*>(this)->winId(); }
+    quint32 BackColor() const { return m_backColor; }
+    void setBackColor(quint32 c);
+
+    // Stored properties, by their documented keys.
+    void readProperties(const QVariantMap& stored);
+    QVariantMap writeProperties() const;
+
+    // The persistent face as last drawn.
+    const QImage& face() const { return m_face; }
+
+  signals:
+    void DblClick();
+    // A property was set (its documented name).
+    void propertyChanged(const QString& name);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void DrawDegit();
+    void resizeToCells();
+
+    quint32 m_backColor = 0x808080;
+    quint32 m_baseForeColor = 0x969696;
+    quint32 m_degitForeColor = 0x72D2F8;
+    qint16 m_keta = 4;
+    qint16 m_degitSize = 0;
+    qint16 m_degitStyle = 0;
+    qint16 m_fillZero = 0;
+    qint16 m_zeroMode = 0;
+    qint16 m_shift = 0;
+    QVariant m_value = QVariant(qint16(0));
+    bool m_userSet = true;
+    int m_charSpacing = 0;
+    bool m_bold = true;
+    QImage m_face;
+};
+
+} // namespace mirax

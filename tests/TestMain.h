@@ -1,0 +1,27 @@
+#pragma once
+// Shared main for the QtTest executables: headless platform, silent audio,
+// and the virtual clock so that waits take no real time.
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+
+#include "companion/Clock.h"
+
+namespace mirax::test {
+inline void prepareEnvironment() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+}
+} // namespace mirax::test
+
+#define MIRAX_TEST_MAIN(TestClass)                                                                           \
+    int main(int argc, char** argv) {                                                                        \
+        mirax::test::prepareEnvironment();                                                                   \
+        QApplication app(argc, argv);                                                                        \
+        mirax::VirtualClock virtualClock;                                                                    \
+        mirax::Clock::setInstance(&virtualClock);                                                            \
+        TestClass tc;                                                                                        \
+        const int rc = QTest::qExec(&tc, argc, argv);                                                        \
+        mirax::Clock::setInstance(nullptr);                                                                  \
+        return rc;                                                                                           \
+    }

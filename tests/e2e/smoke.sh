@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# End to end: the real executable in a real X server, looked at and closed as a user would.
+# usage: smoke.sh MIRAXBOARD X11CLOSE
+set -euo pipefail
+exe=$1
+x11close=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A free display number.
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+xsetroot -solid '#FF00FF'
+
+# A copy under another name: the name is the model number.
+cp "$exe" "$work/MX-3030"
+unset QT_QPA_PLATFORM
+(cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
+app_pid=$!
+
+board=$(timeout 20 xdotool search --sync --name '^ミラクスボード - 型番:MX-3030$' | head -1)
+panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
+sleep 1
+
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+eval "$(geometry "$board")"
+[ "$X,$Y" = "0,0" ] || fail "board at $X,$Y, expected 0,0"
+[ "${WIDTH}x${HEIGHT}" = "622x269" ] || fail "board is ${WIDTH}x${HEIGHT}, expected 622x269"
+eval "$(geometry "$panel")"
+[ $((X + WIDTH)) -eq 1280 ] && [ $((Y + HEIGHT)) -eq 800 ] ||
+    fail "panel at $X,$Y ${WIDTH}x${HEIGHT} is not flush with the bottom right of 1280x800"
+
+# Rounded corners: the screen behind shows through just inside each corner.
+import -window root "$work/screen.png"
+pixel() { convert "$work/screen.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6; }
+for corner in "0 0" "621 0" "0 268" "621 268" "1 1"; do
+    [ "$(pixel $corner)" = "FF00FF" ] || fail "corner $corner belongs to the board"
+done
+for inside in "8 0" "0 8" "310 134" "613 260"; do
+    [ "$(pixel $inside)" != "FF00FF" ] || fail "pixel $inside inside the board shows the screen"
+done
+
+ask_close() {
+    "$x11close" "$panel"
+    question=$(timeout 10 xdotool search --sync --name '^ミラクスの終了確認$' | head -1)
+    [ -n "$question" ] || fail "no exit question"
+    xdotool windowfocus --sync "$question"
+    sleep 0.3
+    xdotool key "$1"
+}
+
+# No keeps both windows.
+ask_close Escape
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "program ended after No"
+xdotool search --name '^集中操作盤$' >/dev/null || fail "panel gone after No"
+xdotool search --name '^ミラクスボード - 型番:MX-3030$' >/dev/null || fail "board gone after No"
+
+# Yes ends the program.
+ask_close Return
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "program still running after Yes"; fi
+wait "$app_pid" || fail "program exited with status $?"
+app_pid=""
+
+# Without a display it says so and exits non-zero.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY "$exe" >"$work/nodisplay.log" 2>&1
+rc=$?
+set -e
+[ $rc -ne 0 ] || fail "started without a display"
+grep -q "no display" "$work/nodisplay.log" || fail "no clear message without a display"
+
+echo "1 passed, 0 failed"
