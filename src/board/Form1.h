@@ -30,6 +30,8 @@ class Form1 : public QWidget {
     void Timer1_Timer();
     // Double-click on a fare window (the digit settings for all 30).
     void Degit_DblClick(int index);
+    // Writes the ticket-number labels in one of the 12 styles.
+    void SeirikenNumSet(qint16 style, qint16 zeroPad);
 
     // The panel picture drawn at the top left, unscaled.
     void setPicture(const QPixmap& picture);

@@ -45,6 +45,7 @@ frmOption::frmOption(App& app, QWidget* parent) : QDialog(parent), m_app(app) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(638, 374);
     createControls();
+    connectPluginPage();
     Form_Load();
 }
 

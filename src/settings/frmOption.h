@@ -101,6 +101,8 @@ class frmOption : public QDialog {
 
   private:
     void createControls();
+    // The plug-in page's handlers (the ticket preview's own file).
+    void connectPluginPage();
     void Form_Load();
 
     App& m_app;

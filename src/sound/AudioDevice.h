@@ -17,6 +17,8 @@ class AudioDevice {
     virtual void play(const QString& alias, bool wait) = 0;
     virtual void stop(const QString& alias) = 0;
     virtual void close(const QString& alias) = 0;
+    // True while the sound opened on `alias` is still playing.
+    virtual bool isPlaying(const QString& alias) const = 0;
 };
 
 // Records every command in the original's command-string words, for tests.
@@ -35,6 +37,7 @@ class RecordingAudioDevice : public AudioDevice {
     }
     void stop(const QString& alias) override { log << QStringLiteral("stop %1").arg(alias); }
     void close(const QString& alias) override { log << QStringLiteral("close %1").arg(alias); }
+    bool isPlaying(const QString&) const override { return false; }
 
     QStringList log;
     bool openSucceeds = true;

@@ -1,11 +1,8 @@
 #include "sound/PlatformAudio.h"
 
-#include <QWidget>
-
 #include "sound/AudioDevice.h"
-#include "sound/SpeechEngine.h"
 
-// Placeholders until the SDL mixer and the speech engine land: silent and unavailable.
+// Placeholder until the SDL mixer lands: silent.
 namespace mirax {
 namespace {
 
@@ -15,15 +12,7 @@ class SilentAudioDevice : public AudioDevice {
     void play(const QString&, bool) override {}
     void stop(const QString&) override {}
     void close(const QString&) override {}
-};
-
-class NoSpeechEngine : public SpeechEngine {
-  public:
-    bool available() const override { return false; }
-    void speak(const QString&) override {}
-    void stop() override {}
-    qint32 state() const override { return 0; }
-    void showSettingsDialog(QWidget*, const QString&) override {}
+    bool isPlaying(const QString&) const override { return false; }
 };
 
 } // namespace
@@ -31,11 +20,6 @@ class NoSpeechEngine : public SpeechEngine {
 AudioDevice* platformAudioDevice() {
     static SilentAudioDevice device;
     return &device;
-}
-
-SpeechEngine* platformSpeechEngine() {
-    static NoSpeechEngine engine;
-    return &engine;
 }
 
 } // namespace mirax
