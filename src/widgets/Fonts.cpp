@@ -24,7 +24,7 @@ QString resolve(const QString& windowsName) {
     else if (windowsName == kMincho)
         wanted = {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝")};
     else if (windowsName == kNumeral)
-        wanted = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+        wanted = {QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAGothic")};
     else
         return windowsName;
     QString found = firstInstalled(wanted);
