@@ -1,9 +1,23 @@
 #pragma once
 #include <QImage>
+#include <QString>
 
 namespace mirax {
+
 // The built-in panel picture (621 x 269): the face of a fare board with the
 // stop-name window, three rows of fare windows and their number strips.
-// `lit` gives the backlit rendition (brighter number strips and captions).
-QImage builtInPanelPicture(bool lit = false);
+// `backlight` 0 is the unlit face; 1 and 2 are its backlit renditions
+// (number strips and captions lit, 2 the brighter).
+QImage builtInPanelPicture(int backlight = 0);
+
+// A user's panel picture read from a file, recognised by its content (BMP,
+// GIF, JPEG, PNG). On failure `errorNumber` is the run-time error it maps to:
+// 53 no such file, 76 no such folder, 75 not readable, 57 read failure,
+// 7 too large to hold, 481 not a picture.
+struct PanelPictureLoad {
+    QImage image;
+    int errorNumber = 0;
+};
+PanelPictureLoad loadPanelPicture(const QString& path);
+
 } // namespace mirax

@@ -62,7 +62,8 @@ class TestStartup : public QObject {
         QVERIFY(f.app->option->Check1->isChecked());
         QVERIFY(!f.app->form1->picture().isNull());
         QCOMPARE(f.app->form1->picture().size(), QSize(621, 269));
-        QCOMPARE(f.app->form1->imgRes[2].toImage(), f.app->form1->imgRes[0].toImage());
+        QCOMPARE(f.app->form1->imgRes[1].size(), QSize(621, 269));
+        QCOMPARE(f.app->form1->imgRes[2].size(), QSize(621, 269));
     }
 
     void exitQuestion() {

@@ -1,0 +1,2 @@
+mirax_add_test(test_backlight ${CMAKE_CURRENT_LIST_DIR}/test_backlight.cpp)
+mirax_add_test(test_seiriken_num_set ${CMAKE_CURRENT_LIST_DIR}/test_seiriken_num_set.cpp)
