@@ -27,7 +27,8 @@ void mdlSndAPI::SndPlay(const QString& path, const QString& channel, qint16 sync
     if (!m_device->open(a, path, type)) return;
     if (sync != 0) {
         m_device->play(a, true);
-        Clock::instance().sleepMs(pauseMs);
+        // A negative pause would be an endless Sleep on the original; here it is none.
+        Clock::instance().sleepMs(qMax<qint16>(pauseMs, 0));
     } else {
         m_device->stop(a);
         m_device->play(a, false);

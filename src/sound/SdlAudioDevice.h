@@ -1,0 +1,88 @@
+#pragma once
+// The real sound device: SDL_mixer with one mixer channel per alias. WAV and
+// MP3 are decoded by SDL_mixer; MIDI is rendered by FluidSynth from a
+// soundfont that is loaded once, when the device opens.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "sound/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace mirax {
+
+class SdlAudioDevice final : public QObject, public AudioDevice {
+    Q_OBJECT
+  public:
+    struct Options {
+        // SDL audio driver ("disk" in tests); empty lets SDL choose.
+        QString driver;
+        QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+        int sampleRate = 48000;
+        // Frames per mix: what a new sound waits at most before it is mixed.
+        int bufferFrames = 1024;
+    };
+    // Sees every mixed buffer (interleaved stereo floats) on SDL's audio thread.
+    using MixTap = std::function<void(const float* samples, int frames)>;
+
+    // Of MIX_MAX_VOLUME (128): two full-scale sounds fit; more are softly limited.
+    static constexpr int kChannelVolume = 64;
+
+    // Only one device may be alive at a time (SDL_mixer is process-wide);
+    // a second one stays silent.
+    SdlAudioDevice();
+    explicit SdlAudioDevice(const Options& options);
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool open(const QString& alias, const QString& path, DeviceType type) override;
+    void play(const QString& alias, bool wait) override;
+    void stop(const QString& alias) override;
+    void close(const QString& alias) override;
+    bool isPlaying(const QString& alias) const override;
+
+    // True when the mixer runs, on the requested driver or else on SDL's dummy driver.
+    bool isRunning() const { return m_running; }
+    // The SDL driver in use ("dummy" after a fallback); empty when not running.
+    QString driverName() const { return m_driverName; }
+    bool hasSoundFont() const;
+    void setMixTap(MixTap tap);
+
+  signals:
+    // Posted from SDL's audio thread when a mixer channel ran out or was halted.
+    void channelFinished(int mixerChannel);
+
+  private:
+    struct Channel {
+        int index = -1;
+        Mix_Chunk* chunk = nullptr;
+        qint64 durationMs = 0;
+        // Bumped by every play and close, so a waiting play knows its sound was replaced.
+        quint64 serial = 0;
+    };
+    class MidiRenderer;
+
+    void startMixer(const Options& options);
+    Channel& channelFor(const QString& alias);
+    Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
+    bool stillPlaying(const QString& alias, quint64 serial) const;
+    void waitUntilDone(const QString& alias, quint64 serial, qint64 durationMs);
+    static void onChannelFinished(int mixerChannel);
+    static void postMix(void* self, unsigned char* stream, int len);
+
+    QHash<QString, Channel> m_channels;
+    std::unique_ptr<MidiRenderer> m_midi;
+    bool m_running = false;
+    QString m_driverName;
+    int m_rate = 0;
+    int m_outputChannels = 0;
+    std::mutex m_tapMutex;
+    MixTap m_tap;
+};
+
+} // namespace mirax
