@@ -1,0 +1,125 @@
+// How soon a sound starts, and what a MIDI file's first play costs.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "sound/SdlAudioDevice.h"
+#include "sound/SoundFixtures.h"
+#include "sound/mdlSndAPI.h"
+
+using namespace mirax;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(p * (v.size() - 1) + 0.5)];
+}
+
+void reportSpread(benchmark::State& state, const std::vector<double>& ms) {
+    state.counters["median_ms"] = percentile(ms, 0.5);
+    state.counters["p90_ms"] = percentile(ms, 0.9);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+}
+
+// SndPlay (asynchronous, WAV) until the mixer puts out the sound's first sample.
+void BM_SndPlayToFirstMixedSample(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("chime.wav"));
+    test::writeTone(wav, 880, 1.8);
+    SdlAudioDevice device;
+    std::fprintf(stderr, "audio driver: %s\n", qPrintable(device.driverName()));
+    mdlSndAPI snd(QStringLiteral("miraxboard"), &device);
+
+    std::atomic<bool> armed{false};
+    std::atomic<Steady::rep> heardAt{0};
+    device.setMixTap([&](const float* samples, int frames) {
+        if (!armed.load()) return;
+        for (int i = 0; i < 2 * frames; ++i)
+            if (samples[i] != 0.0f) {
+                heardAt.store(Steady::now().time_since_epoch().count());
+                armed.store(false);
+                return;
+            }
+    });
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> phase(0, 25);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        // Silence first, then start at a random point of the mixer's period.
+        device.stop(snd.alias(QStringLiteral("S1")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + phase(random)));
+        heardAt.store(0);
+        armed.store(true);
+        const auto start = Steady::now();
+        snd.SndPlay(wav, QStringLiteral("S1"), 0, 0);
+        while (heardAt.load() == 0 && Steady::now() - start < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        armed.store(false);
+        const double seconds =
+            heardAt.load()
+                ? std::chrono::duration<double>(Steady::duration(heardAt.load()) - start.time_since_epoch())
+                      .count()
+                : 1.0;
+        state.SetIterationTime(seconds);
+        latencies.push_back(seconds * 1000);
+    }
+    device.setMixTap({});
+    reportSpread(state, latencies);
+}
+BENCHMARK(BM_SndPlayToFirstMixedSample)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Every iteration plays a MIDI file for the first time; the soundfont was
+// loaded once, when the device opened (reported as device_open_ms).
+void BM_MidiFirstSndPlay(benchmark::State& state) {
+    QTemporaryDir dir;
+    QElapsedTimer opening;
+    opening.start();
+    SdlAudioDevice device;
+    const double openMs = opening.nsecsElapsed() / 1e6;
+    mdlSndAPI snd(QStringLiteral("miraxboard"), &device);
+    int n = 0;
+    std::vector<double> times;
+    QString last;
+    for (auto _ : state) {
+        state.PauseTiming();
+        last = dir.filePath(QStringLiteral("tune%1.mid").arg(n));
+        test::writeMidi(last, n % 20, 60 + n % 12, 1.0);
+        ++n;
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        snd.SndPlay(last, QStringLiteral("S2"), 0, 0);
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    reportSpread(state, times);
+    state.counters["device_open_ms"] = openMs;
+    // For comparison: SDL_mixer's own MIDI decoding loads the soundfont on every file.
+    QElapsedTimer t;
+    t.start();
+    Mix_Chunk* chunk = Mix_LoadWAV(QFile::encodeName(last).constData());
+    state.counters["sdl_mixer_loadwav_ms"] = t.nsecsElapsed() / 1e6;
+    if (chunk) Mix_FreeChunk(chunk);
+}
+BENCHMARK(BM_MidiFirstSndPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
