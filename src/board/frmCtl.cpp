@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "board/App.h"
 #include "board/DigitList.h"
@@ -50,6 +52,35 @@ const QString kYellowButton =
     QStringLiteral("QPushButton { background-color: #FFFF00; color: black; }"
                    "QPushButton:disabled { background-color: #C0C000; color: #606060; }");
 const QString kToggle = QStringLiteral("QPushButton:checked { background-color: #404040; color: white; }");
+
+// A button whose caption breaks onto further lines where it is wider than the button.
+class WrappingButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text = wrapped(opt.text, opt.fontMetrics, width() - 6);
+        p.drawControl(QStyle::CE_PushButton, opt);
+    }
+
+  private:
+    static QString wrapped(const QString& text, const QFontMetrics& fm, int room) {
+        QString out;
+        QString line;
+        for (const QChar c : text) {
+            if (!line.isEmpty() && fm.horizontalAdvance(line + c) > room) {
+                out += line + QLatin1Char('\n');
+                line.clear();
+            }
+            line += c;
+        }
+        return out + line;
+    }
+};
 
 } // namespace
 
@@ -145,10 +176,10 @@ void frmCtl::createControls() {
     Check1->setCheckable(true);
     Check1->setStyleSheet(kToggle);
     Check1->setEnabled(false);
-    Command2[0] = make<QPushButton>(this, indexed("Command2", 0), QRect(138, 33, 43, 50));
-    Command2[0]->setText(QStringLiteral("データ\n戻し"));
-    Command2[1] = make<QPushButton>(this, indexed("Command2", 1), QRect(182, 33, 46, 50));
-    Command2[1]->setText(QStringLiteral("データ\n送り"));
+    Command2[0] = make<WrappingButton>(this, indexed("Command2", 0), QRect(138, 33, 43, 50));
+    Command2[0]->setText(QStringLiteral("データ戻し"));
+    Command2[1] = make<WrappingButton>(this, indexed("Command2", 1), QRect(182, 33, 46, 50));
+    Command2[1]->setText(QStringLiteral("データ送り"));
     for (QPushButton* b : Command2) {
         b->setStyleSheet(kYellowButton);
         b->setEnabled(false);
@@ -233,7 +264,9 @@ void frmCtl::createControls() {
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
     MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
 
+    // The lists frame starts in front; the frame behind is hidden as well, out of the keyboard's way.
     Frame1[0]->raise();
+    Frame1[1]->hide();
 }
 
 void frmCtl::connectHandlers() {

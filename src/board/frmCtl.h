@@ -22,6 +22,9 @@ class App;
 class DigitList;
 class PictureBox;
 
+// The title of the panel's message boxes.
+inline const QString kAppTitle = QStringLiteral("ミラクスボード");
+
 // A frame that reports a double-click on its own face.
 class ClickFrame : public QFrame {
     Q_OBJECT

@@ -1,0 +1,108 @@
+#include "board/FareFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <limits>
+
+#include "companion/Cp932.h"
+
+namespace mirax {
+namespace farefile {
+namespace {
+
+// Reads little-endian fields; whatever lies past the end reads as zero bytes.
+class Cursor {
+  public:
+    explicit Cursor(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {}
+
+    quint16 u16() {
+        quint8 b[2] = {0, 0};
+        for (quint8& byte : b)
+            if (m_pos < m_size) byte = static_cast<quint8>(m_data[m_pos++]);
+        return static_cast<quint16>(b[0] | (b[1] << 8));
+    }
+    qint16 i16() { return static_cast<qint16>(u16()); }
+
+    // Up to `length` bytes, fewer at the end of the data.
+    QByteArray take(qsizetype length) {
+        const qsizetype n = qMin(length, m_size - m_pos);
+        QByteArray out(m_data + m_pos, n);
+        m_pos += n;
+        return out;
+    }
+    bool atEnd() const { return m_pos >= m_size; }
+
+  private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+void append16(QByteArray& out, quint16 v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>(v >> 8));
+}
+
+} // namespace
+
+qint16 recordCount(const QByteArray& bytes) {
+    return Cursor(bytes).i16();
+}
+
+QList<RouteRecord> readRecords(const QByteArray& bytes, int count) {
+    QList<RouteRecord> records(qMax(0, count));
+    Cursor in(bytes);
+    in.u16(); // the count
+    for (RouteRecord& r : records) {
+        if (in.atEnd()) break; // the rest stay empty names and zeros
+        const QByteArray name = in.take(in.u16());
+        if (!name.isEmpty()) r.StopName = cp932::decode(name);
+        r.TicketNumber = in.i16();
+        for (int c = 1; c <= 150; ++c)
+            r.Column[static_cast<size_t>(c)] = in.i16();
+    }
+    return records;
+}
+
+QByteArray write(const QList<RouteRecord>& records, qint16 declaredCount) {
+    QByteArray out;
+    out.reserve(2 + records.size() * 330);
+    append16(out, static_cast<quint16>(declaredCount));
+    for (const RouteRecord& r : records) {
+        QByteArray name = cp932::encode(r.StopName);
+        if (name.size() > 0xFFFF) name.truncate(0xFFFF);
+        append16(out, static_cast<quint16>(name.size()));
+        out.append(name);
+        append16(out, static_cast<quint16>(r.TicketNumber));
+        for (int c = 1; c <= 150; ++c)
+            append16(out, static_cast<quint16>(r.Column[static_cast<size_t>(c)]));
+    }
+    return out;
+}
+
+QByteArray write(const QList<RouteRecord>& records) {
+    return write(records, static_cast<qint16>(records.size()));
+}
+
+Check check(qint16 count, qint16 section) {
+    if (count == 0) return Check::NoRecords;
+    // The section test is made in 16 bits: count - 1 overflows for the smallest count.
+    if (count == std::numeric_limits<qint16>::min()) return Check::CountOverflow;
+    if (count - 1 < section) return Check::SectionTooLarge;
+    if (count > RouteTable::kRows) return Check::TooManyRecords;
+    return Check::Ok;
+}
+
+} // namespace farefile
+
+QString findFileIgnoringCase(const QString& folder, const QString& name) {
+    const QString exact = folder + name;
+    if (QFileInfo(exact).isFile()) return exact;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+    return {};
+}
+
+} // namespace mirax

@@ -1,0 +1,277 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTimer>
+
+#include "DriveFixture.h"
+#include "TestMain.h"
+#include "companion/QtCompanion.h"
+#include "companion/Services.h"
+
+using namespace mirax;
+using namespace mirax::test;
+
+namespace {
+
+// Runs `check` on the modal dialog that the next call opens, then closes it.
+void whenModalOpens(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll->stop();
+        poll->deleteLater();
+        check(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+    });
+    poll->start(0);
+}
+
+class FailingVersionDialog : public QtCompanion {
+  public:
+    qint32 Call_dlg110(QWidget*, qint32, const QString&) override {
+        throw CompanionError("no version dialog");
+    }
+};
+
+QPoint sliderEnd(QScrollBar* bar, bool right) {
+    return QPoint(right ? bar->width() + 20 : -20, bar->height() / 2);
+}
+
+// Drags the slider's handle past one end of the bar, as a user would.
+void dragHandle(QScrollBar* bar, bool right) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.upsideDown = bar->invertedAppearance();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    const QPoint handle =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(bar, sliderEnd(bar, right));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, sliderEnd(bar, right));
+}
+
+} // namespace
+
+class TestDrivePanel : public QObject {
+    Q_OBJECT
+  private slots:
+    void keypadLimitsAndTargets() {
+        DriveFixture f;
+        f.opt()->txtSelectSound[1]->setText(f.sound(QStringLiteral("key.wav")));
+        f.switchEntry();
+        frmCtl* c = f.ctl();
+        auto press = [&](std::initializer_list<int> keys) {
+            for (int key : keys)
+                f.click(c->CommandButton1[key]);
+        };
+        // A digit before "系統" or "区間" goes to the section.
+        press({4});
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("4"));
+        QCOMPARE(c->Label2[0]->text(), QString());
+        press({5, 6, 7});
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("456"));
+
+        press({10, 1, 2, 3, 4, 5, 6});
+        QCOMPARE(c->KeypadTarget, qint16(-1));
+        QCOMPARE(c->Label2[0]->text(), QStringLiteral("12345"));
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("456"));
+
+        // "区間" again empties only the section.
+        press({11});
+        QCOMPARE(c->KeypadTarget, qint16(0));
+        QCOMPARE(c->Label2[2]->text(), QString());
+        QCOMPARE(c->Label2[0]->text(), QStringLiteral("12345"));
+        press({0, 9});
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("09"));
+        press({10});
+        QCOMPARE(c->Label2[0]->text(), QString());
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("09"));
+
+        // Every key plays the key sound, the ignored ones and the two target keys included.
+        QCOMPARE(f.plays(QStringLiteral("S1")), 15);
+        QVERIFY(
+            f.audio.log.filter(QStringLiteral("open ")).first().contains(f.path(QStringLiteral("key.wav"))));
+    }
+
+    void digitListsPlayTheirSounds() {
+        DriveFixture f;
+        f.opt()->txtSelectSound[0]->setText(f.sound(QStringLiteral("section.wav")));
+        f.opt()->txtSelectSound[1]->setText(f.sound(QStringLiteral("key.wav")));
+        frmCtl* c = f.ctl();
+        QCOMPARE(c->List2[0]->ListIndex(), -1);
+        QTest::keyClick(c->List2[2], Qt::Key_7);
+        QTest::mouseClick(c->List3[1], Qt::LeftButton, {}, QPoint(7, 18)); // lower half: the next digit
+        const QStringList opened = f.audio.log.filter(QStringLiteral("open "));
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(opened[0].contains(QStringLiteral("key.wav")));
+        QVERIFY(opened[1].contains(QStringLiteral("section.wav")));
+        QCOMPARE(c->List2[2]->selectedText(), QStringLiteral("7"));
+        QCOMPARE(c->List3[1]->selectedText(), QStringLiteral("0"));
+        // Choosing the digit already chosen is no change.
+        QTest::keyClick(c->List2[2], Qt::Key_7);
+        QCOMPARE(f.audio.log.filter(QStringLiteral("open ")).size(), 2);
+    }
+
+    void entrySwitchByDoubleClick() {
+        DriveFixture f;
+        frmCtl* c = f.ctl();
+        QVERIFY(c->Frame1[0]->isVisible());
+        QVERIFY(!c->Frame1[1]->isVisible());
+        f.typeIntoLists(QStringLiteral("3"), QStringLiteral("2"));
+
+        f.switchEntry();
+        QCOMPARE(c->EntryMode, qint16(0));
+        QVERIFY(c->Frame1[1]->isVisible());
+        QCOMPARE(c->childAt(60, 70), c->CommandButton1[5]);
+        f.click(c->CommandButton1[8]);
+
+        f.switchEntry();
+        QCOMPARE(c->EntryMode, qint16(1));
+        QVERIFY(c->Frame1[0]->isVisible());
+        QVERIFY(!c->Frame1[1]->isVisible());
+        // Both keep what was entered.
+        QCOMPARE(c->List2[0]->selectedText(), QStringLiteral("3"));
+        QCOMPARE(c->Label2[2]->text(), QStringLiteral("8"));
+    }
+
+    void slidersRunFromTheirLeftToRightEnds() {
+        DriveFixture f;
+        frmCtl* c = f.ctl();
+        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+
+        dragHandle(c->HScroll1[0], false);
+        QCOMPARE(c->HScroll1[0]->value(), 2000);
+        QCOMPARE(c->Label1[0]->text(), QStringLiteral("2000"));
+        QCOMPARE(line->Speed(), qint16(2000));
+        dragHandle(c->HScroll1[0], true);
+        QCOMPARE(c->HScroll1[0]->value(), 1);
+        QCOMPARE(c->Label1[0]->text(), QStringLiteral("1"));
+        QCOMPARE(line->Speed(), qint16(1));
+
+        dragHandle(c->HScroll1[1], false);
+        QCOMPARE(c->Label1[1]->text(), QStringLiteral("3000"));
+        QCOMPARE(line->ScrollStartWait(), 3000);
+        QCOMPARE(line->Speed(), qint16(1)); // both are passed on, whichever moved
+        dragHandle(c->HScroll1[1], true);
+        QCOMPARE(c->Label1[1]->text(), QStringLiteral("0"));
+        QCOMPARE(line->ScrollStartWait(), 0);
+    }
+
+    void panelStateRoundTrips_data() {
+        QTest::addColumn<int>("entryMode");
+        QTest::addColumn<int>("savedMode");
+        QTest::addColumn<int>("front");
+        QTest::newRow("lists sent back: keypad in front") << 0 << 0 << 1;
+        QTest::newRow("keypad sent back: lists in front") << 1 << 1 << 0;
+        QTest::newRow("a value no frame has") << 7 << 1 << 0;
+    }
+    void panelStateRoundTrips() {
+        QFETCH(int, entryMode);
+        QFETCH(int, savedMode);
+        QFETCH(int, front);
+        DriveFixture f;
+        frmCtl* c = f.ctl();
+        CtrlData in;
+        in.EntryMode = static_cast<qint16>(entryMode);
+        in.ScrollSpeed = 1500;
+        in.ScrollInterval = 250;
+        in.LateNight = 1;
+        in.PreviewOpen = 1;
+        in.LeftTwips = 1500;
+        in.TopTwips = 3007;
+        c->SetCtrlDataInfo(in);
+        QCOMPARE(c->frameGeometry().topLeft(), QPoint(100, 200));
+        QCOMPARE(c->Label1[0]->text(), QStringLiteral("1500"));
+        QCOMPARE(f.board()->ChimeiCtl->ScrollStartWait(), 250);
+        QVERIFY(c->Check2->isChecked());
+        QVERIFY(c->Check4->isChecked());
+        QCOMPARE(c->EntryMode, qint16(savedMode));
+        QVERIFY(c->Frame1[front]->isVisible());
+        QVERIFY(!c->Frame1[1 - front]->isVisible());
+
+        const CtrlData out = c->GetCtrlDataInfo();
+        QCOMPARE(out.EntryMode, qint16(savedMode));
+        QCOMPARE(out.ScrollSpeed, 1500);
+        QCOMPARE(out.ScrollInterval, 250);
+        QCOMPARE(out.LateNight, qint16(1));
+        QCOMPARE(out.PreviewOpen, qint16(1));
+        QCOMPARE(out.LeftTwips, 1500);
+        QCOMPARE(out.TopTwips, 3000);
+    }
+
+    void versionDialogShowsFiveLines() {
+        DriveFixture f;
+        dynamic_cast<VirtualClock&>(Clock::instance()).setNow(QDateTime(QDate(2031, 6, 1), QTime(9, 0)));
+        const QStringList lines = f.ctl()->versionText().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6); // five lines, each ended by CR LF
+        QCOMPARE(lines[0], QStringLiteral("機種：miraxboard"));
+        QCOMPARE(lines[1], QStringLiteral("バージョン：4.0.0  ServiceRelease 1"));
+        QCOMPARE(lines[2], QString());
+        QVERIFY(lines[3].startsWith(QStringLiteral("配布元：")));
+        QVERIFY(lines[4].startsWith(QStringLiteral("開  発：")));
+        QVERIFY(lines[4].endsWith(QStringLiteral("-2031")));
+        QCOMPARE(lines[5], QString());
+
+        bool boardDisabled = false;
+        QString shown;
+        whenModalOpens([&](QWidget* dialog) {
+            boardDisabled = !f.board()->isEnabled();
+            shown = dialog->findChild<QLabel*>(QStringLiteral("versionText"))->text();
+            QCOMPARE(dialog->parentWidget(), f.ctl());
+        });
+        f.click(f.ctl()->Command8);
+        QVERIFY(boardDisabled);
+        QCOMPARE(shown.split(QLatin1Char('\n')), lines.mid(0, 5));
+        QVERIFY(f.board()->isEnabled());
+    }
+
+    void versionDialogMissingLeavesTheBoardUsable() {
+        DriveFixture f;
+        FailingVersionDialog failing;
+        setCompanion(&failing);
+        f.click(f.ctl()->Command8);
+        setCompanion(nullptr);
+        QVERIFY(f.board()->isEnabled());
+        QCOMPARE(f.lastMessage(), QStringLiteral("no version dialog"));
+    }
+
+    void optionsButtonRedrawsTheStopName() {
+        DriveFixture f;
+        const QImage blank = f.chimeiDrawnAs(QString(), 0);
+        f.board()->ChimeiCtl->SetChimei(QStringLiteral("何か"));
+        bool bothDisabled = false;
+        whenModalOpens([&](QWidget* dialog) {
+            QCOMPARE(dialog, static_cast<QWidget*>(f.opt()));
+            bothDisabled = !f.board()->isEnabled() && !f.ctl()->isEnabled();
+        });
+        f.click(f.ctl()->Command4);
+        QVERIFY(bothDisabled);
+        QVERIFY(f.board()->isEnabled() && f.ctl()->isEnabled());
+        // No route loaded: the line is empty.
+        QCOMPARE(f.board()->ChimeiCtl->surface(), blank);
+
+        const QList<RouteRecord> route = numberedRoute(3);
+        f.writeRoute(QStringLiteral("1"), route);
+        f.setRoute(QStringLiteral("1"), QStringLiteral("2"));
+        f.degit(30)->setValue(QStringLiteral("x"));
+        whenModalOpens([](QWidget*) {});
+        f.click(f.ctl()->Command4);
+        const QImage after = f.board()->ChimeiCtl->surface().copy();
+        QCOMPARE(after, f.chimeiDrawnAs(route[1].StopName, f.board()->ChimeiCtl->TsugiwaMode()));
+        QCOMPARE(f.degit(30)->Value().toString(), QStringLiteral("x")); // nothing else is redrawn
+    }
+};
+
+MIRAX_TEST_MAIN(TestDrivePanel)
+#include "test_drive_panel.moc"
