@@ -1,20 +1,72 @@
+#include <QComboBox>
+#include <QDebug>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include "companion/Cp932.h"
 #include "companion/QtCompanion.h"
+#include "preview/TicketPlugin.h"
+#include "preview/TicketRenderer.h"
 
-// Not built yet: fails as a call, never as a silent success.
+// The plug-in host on our own declarative format. The file is read afresh on
+// every call, so an edited plug-in shows at once; it is small and capped.
 namespace mirax {
+namespace {
 
-qint32 QtCompanion::KZ4_GetPlgInfo(const QString&, PlgInfo*) {
-    throw CompanionError("KZ4_GetPlgInfo: the plug-in host is not available");
+std::optional<ticket::Plugin> loadPlugin(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    ticket::ParseError error;
+    auto plugin = ticket::load(path, &error);
+    if (!plugin) qWarning().noquote() << QStringLiteral("ticket plug-in %1: %2").arg(path, error.toString());
+    return plugin;
 }
-qint32 QtCompanion::KZ4_SetPlgComment(const QString&, QPlainTextEdit*) {
-    throw CompanionError("KZ4_SetPlgComment: the plug-in host is not available");
+
+// A writable buffer holds its text up to the first NUL.
+QString bufferText(const QByteArray& buffer) {
+    const qsizetype nul = buffer.indexOf('\0');
+    return cp932::decode(nul < 0 ? buffer : buffer.left(nul));
 }
-qint32 QtCompanion::KZ4_SetCorpAddList(const QString&, QComboBox*) {
-    throw CompanionError("KZ4_SetCorpAddList: the plug-in host is not available");
+
+} // namespace
+
+qint32 QtCompanion::KZ4_GetPlgInfo(const QString& path, PlgInfo* info) {
+    if (!info) return 0;
+    const auto plugin = loadPlugin(path);
+    if (!plugin) return 0;
+    *info = plugin->info();
+    return 1;
 }
-qint32 QtCompanion::KZ4_DrawSeiriken(const QString&, QPainter*, QByteArray&, QByteArray&, const QString&,
-                                     qint32, qint16, qint16, qint16) {
-    throw CompanionError("KZ4_DrawSeiriken: the plug-in host is not available");
+
+qint32 QtCompanion::KZ4_SetPlgComment(const QString& path, QPlainTextEdit* commentBox) {
+    const auto plugin = loadPlugin(path);
+    if (!plugin || !commentBox) return 0;
+    commentBox->setPlainText(plugin->notes);
+    return 1;
+}
+
+qint32 QtCompanion::KZ4_SetCorpAddList(const QString& path, QComboBox* companyList) {
+    const auto plugin = loadPlugin(path);
+    if (!plugin || !companyList) return 0;
+    companyList->addItems(plugin->companies);
+    return static_cast<qint32>(plugin->companies.size());
+}
+
+qint32 QtCompanion::KZ4_DrawSeiriken(const QString& path, QPainter* painter, QByteArray& stopName,
+                                     QByteArray& date, const QString& time, qint32 route, qint16 ticketNumber,
+                                     qint16 position, qint16 companyIndex) {
+    if (!painter) return 0;
+    const auto plugin = loadPlugin(path);
+    if (!plugin) return 0;
+    ticket::Values values;
+    values.stopName = bufferText(stopName);
+    values.date = bufferText(date);
+    values.time = time;
+    values.route = route;
+    values.ticketNumber = ticketNumber;
+    values.position = position;
+    values.companyIndex = companyIndex;
+    ticket::draw(*painter, *plugin, values);
+    return 1;
 }
 
 } // namespace mirax

@@ -1,17 +1,80 @@
 #include "preview/SeirikenPreview.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <limits>
 
 #include "board/App.h"
 #include "board/frmCtl.h"
+#include "companion/Clock.h"
+#include "companion/Companion.h"
+#include "companion/Cp932.h"
+#include "companion/Services.h"
+#include "settings/frmOption.h"
+#include "widgets/PictureBox.h"
 
-// Placeholder until the plug-in host lands: only the pane opens and closes.
 namespace mirax {
 
 SeirikenPreview::SeirikenPreview(App& app) : m_app(app) {}
 SeirikenPreview::~SeirikenPreview() = default;
 
-void SeirikenPreview::DrawPreview(qint16) {}
+qint32 SeirikenPreview::routeNumber(const QString& routeText) {
+    // Leading digits only, as a number conversion of typed text reads them.
+    qint64 value = 0;
+    for (QChar c : routeText.trimmed()) {
+        if (!c.isDigit() || c.unicode() > '9') break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    }
+    return static_cast<qint32>(value);
+}
+
+void SeirikenPreview::DrawPreview(qint16 n) {
+    frmCtl* ctl = m_app.ctl;
+    frmOption* opt = m_app.option;
+    if (!ctl || !opt) return;
+
+    QString date;
+    if (opt->Option4[0]->isChecked())
+        date = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
+    else if (opt->Option4[1]->isChecked())
+        date = ctl->RouteSetDate;
+    else
+        date = opt->Label10->text();
+
+    PictureBox* pic = ctl->picSeirikenPrev;
+    pic->Cls();
+    if (!opt->chkUseSeiriPrev->isChecked()) return;
+
+    const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
+    const bool inTable = n >= 1 && n <= RouteTable::kRows;
+    RouteRecord empty;
+    RouteRecord& row = inTable ? ctl->Route.row(n) : empty;
+    QByteArray stopName = cp932::encode(row.StopName);
+    const QByteArray sentStopName = stopName;
+    QByteArray dateBuffer = cp932::encode(date);
+    {
+        QPainter painter(&pic->image());
+        companion().KZ4_DrawSeiriken(opt->txtSeiriPlgDir->text(), &painter, stopName, dateBuffer, time,
+                                     routeNumber(ctl->RouteNumberText), row.TicketNumber, n,
+                                     frmOption::listIndex(ctl->Combo1));
+    }
+    // Only a changed buffer is taken back: the round trip through the code page
+    // must not alter a name the plug-in left alone.
+    if (inTable && stopName != sentStopName) {
+        const qsizetype nul = stopName.indexOf('\0');
+        row.StopName = cp932::decode(nul < 0 ? stopName : stopName.left(nul));
+    }
+    pic->repaint();
+}
 
 void SeirikenPreview::Check4_Click() {
     frmCtl* ctl = m_app.ctl;
@@ -20,6 +83,25 @@ void SeirikenPreview::Check4_Click() {
     ctl->Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     ctl->Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                                  : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button != Qt::RightButton) return;
+    m_app.ctl->MnuHide->popup(globalPos);
+}
+
+void SeirikenPreview::MnuHideCopy_Click() {
+    const PictureBox* pic = m_app.ctl->picSeirikenPrev;
+    // Exactly what the box shows: its image at the box's size on the white back.
+    QImage shown(pic->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        p.drawImage(0, 0, pic->image());
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(shown);
 }
 
 } // namespace mirax

@@ -77,10 +77,11 @@ class TestCp932 : public QObject {
         QVERIFY(QtCompanion().GetOsInfo() != QLatin1String("Windows Vista"));
     }
 
-    void unbuiltEntriesFailLoudly() {
+    void aMissingPluginIsRefusedNotThrown() {
         QtCompanion c;
         PlgInfo info;
-        QVERIFY_THROWS_EXCEPTION(CompanionError, c.KZ4_GetPlgInfo(QStringLiteral("x.4SP"), &info));
+        QTest::ignoreMessage(QtWarningMsg, "ticket plug-in x.4SP: the file does not exist");
+        QCOMPARE(c.KZ4_GetPlgInfo(QStringLiteral("x.4SP"), &info), 0);
     }
 };
 

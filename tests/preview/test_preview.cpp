@@ -1,0 +1,470 @@
+// The ticket preview on a whole board: the plug-in page, the draw call of each
+// display, the pane toggle and the copy to the clipboard.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+#include "TestMain.h"
+#include "board/BoardFixture.h"
+#include "board/frmCtl.h"
+#include "companion/Clock.h"
+#include "companion/Cp932.h"
+#include "companion/QtCompanion.h"
+#include "companion/Services.h"
+#include "preview/Codabar.h"
+#include "preview/PlgProperties.h"
+#include "preview/SeirikenPreview.h"
+#include "preview/TicketPlugin.h"
+#include "settings/frmOption.h"
+#include "widgets/PictureBox.h"
+
+using namespace mirax;
+using mirax::test::BoardFixture;
+
+namespace {
+
+QString example(const QString& name) {
+    return QDir(qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR")).filePath(QStringLiteral("examples/") + name);
+}
+
+struct FileDlgCall {
+    QWidget* owner = nullptr;
+    qint32 flags = -1;
+    QList<FileFilter> filter;
+    QString initialDir;
+    QString title;
+};
+
+struct DrawCall {
+    QString path;
+    bool painterActive = false;
+    QString stopName;
+    QString date;
+    QString time;
+    qint32 route = 0;
+    qint16 ticketNumber = 0;
+    qint16 position = 0;
+    qint16 companyIndex = 0;
+};
+
+// The real plug-in host with scripted pickers and a record of every draw call.
+class ScriptedCompanion : public QtCompanion {
+  public:
+    QStringList fileAnswers;
+    QList<FileDlgCall> fileCalls;
+    std::optional<SystemTime> dateAnswer;
+    QWidget* dateOwner = nullptr;
+    QList<DrawCall> draws;
+    std::function<void(QByteArray&)> editStopName;
+
+    QString Kz3FileDlg(QWidget* owner, qint32 flags, const QList<FileFilter>& filter,
+                       const QString& initialDir, const QString& title) override {
+        fileCalls.append({owner, flags, filter, initialDir, title});
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    qint32 Call_dlg111(QWidget* owner, SystemTime& date) override {
+        dateOwner = owner;
+        if (!dateAnswer) return 0;
+        date = *dateAnswer;
+        return 1;
+    }
+    qint32 KZ4_DrawSeiriken(const QString& path, QPainter* painter, QByteArray& stopName, QByteArray& date,
+                            const QString& time, qint32 route, qint16 ticketNumber, qint16 position,
+                            qint16 companyIndex) override {
+        draws.append({path, painter && painter->isActive(), cp932::decode(stopName), cp932::decode(date),
+                      time, route, ticketNumber, position, companyIndex});
+        if (editStopName) editStopName(stopName);
+        return QtCompanion::KZ4_DrawSeiriken(path, painter, stopName, date, time, route, ticketNumber,
+                                             position, companyIndex);
+    }
+};
+
+bool allWhite(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+}
+
+QStringList listLines(const QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+    ScriptedCompanion companion;
+    std::unique_ptr<BoardFixture> board;
+    frmOption* opt = nullptr;
+    frmCtl* ctl = nullptr;
+
+    // The plug-in controls are usable only while the preview is switched on.
+    void choosePlugin(const QString& path) {
+        opt->chkUseSeiriPrev->setChecked(true);
+        companion.fileAnswers = {path};
+        opt->Command1->click();
+    }
+
+    // A loaded route of three stops, without going through a fare file.
+    void fakeRoute() {
+        ctl->RouteNumberText = QStringLiteral("00123");
+        ctl->RouteSetDate = QStringLiteral("11-30-2008");
+        const QStringList names = {QStringLiteral("駅前"), QStringLiteral("市役所前"),
+                                   QStringLiteral("中央病院")};
+        for (int k = 1; k <= names.size(); ++k) {
+            ctl->Route.row(k).StopName = names[k - 1];
+            ctl->Route.row(k).TicketNumber = static_cast<qint16>(k + 10);
+        }
+        ctl->RecordCount = static_cast<qint16>(names.size());
+    }
+
+  private slots:
+    void init() {
+        companion = ScriptedCompanion();
+        setCompanion(&companion);
+        board = std::make_unique<BoardFixture>();
+        board->start();
+        opt = board->app->option;
+        ctl = board->app->ctl;
+        auto& clock = static_cast<VirtualClock&>(Clock::instance());
+        clock.setNow(QDateTime(QDate(2008, 12, 24), QTime(9, 5, 33)));
+    }
+    void cleanup() {
+        board.reset();
+        setCompanion(nullptr);
+    }
+
+    void choosingAPluginListsItsProperties_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("companies");
+        QTest::newRow("plain") << "plain.4SP" << 6 << QSize(220, 93) << QStringList();
+        QTest::newRow("barcode") << "barcode.4SP" << 10 << QSize(228, 112)
+                                 << QStringList{QStringLiteral("みらくす交通"),
+                                                QStringLiteral("みらくす観光バス")};
+    }
+    void choosingAPluginListsItsProperties() {
+        QFETCH(QString, file);
+        QFETCH(int, lineCount);
+        QFETCH(QSize, size);
+        QFETCH(QStringList, companies);
+        const QString path = example(file);
+        choosePlugin(path);
+
+        QCOMPARE(companion.fileCalls.size(), 1);
+        const FileDlgCall& call = companion.fileCalls.front();
+        QCOMPARE(call.owner, opt);
+        QCOMPARE(call.flags, 0);
+        QCOMPARE(call.filter.size(), 1);
+        QCOMPARE(call.filter.front().description, QStringLiteral("整理券プラグイン(*.4SP)"));
+        QCOMPARE(call.filter.front().pattern, QStringLiteral("*.4SP"));
+        QCOMPARE(call.initialDir, QString());
+        QCOMPARE(call.title, QStringLiteral("プラグインの選択"));
+
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(opt->txtSeiriPlgDir->text(), path);
+        const auto plugin = ticket::load(path);
+        QVERIFY(plugin);
+        QCOMPARE(listLines(opt->List1), plgPropertyLines(plugin->info()));
+        QCOMPARE(opt->List1->count(), lineCount);
+        QCOMPARE(opt->txtPlginComment->toPlainText(), plugin->notes);
+        QCOMPARE(ctl->picSeirikenPrev->size(), size);
+        QStringList listed;
+        for (int i = 0; i < ctl->Combo1->count(); ++i)
+            listed << ctl->Combo1->itemText(i);
+        QCOMPARE(listed, companies);
+
+        // Choosing it again does not list the companies twice.
+        choosePlugin(path);
+        QCOMPARE(ctl->Combo1->count(), companies.size());
+    }
+
+    void aBrokenPluginIsRejectedAndThePreviousStays() {
+        const QString good = example(QStringLiteral("barcode.4SP"));
+        choosePlugin(good);
+        const QStringList lines = listLines(opt->List1);
+        const QString notes = opt->txtPlginComment->toPlainText();
+
+        const QString broken = board->path(QStringLiteral("broken.4SP"));
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mirax-ticket 1\nsize 220 93\nbox 0 0 wide 10\n");
+        f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("broken\\.4SP: line 3: WIDTH")));
+        choosePlugin(broken);
+
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown& box = MessageBox::shown().front();
+        QCOMPARE(box.title, QStringLiteral("プラグインロードエラー"));
+        QCOMPARE(box.text, QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
+        QCOMPARE(box.icon, MessageBox::Icon::Critical);
+        QCOMPARE(opt->txtSeiriPlgDir->text(), good);
+        QCOMPARE(listLines(opt->List1), lines);
+        QCOMPARE(opt->txtPlginComment->toPlainText(), notes);
+        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
+        QCOMPARE(ctl->Combo1->count(), 0);
+
+        // The previous plug-in still draws.
+        opt->chkUseSeiriPrev->setChecked(true);
+        board->app->preview->DrawPreview(1);
+        QCOMPARE(companion.draws.size(), 1);
+        QCOMPARE(companion.draws.front().path, good);
+        QCOMPARE(companion.draws.front().companyIndex, qint16(-1));
+        QVERIFY(!allWhite(ctl->picSeirikenPrev->image()));
+    }
+
+    void hostileFilesAreRejectedWithoutHarm_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << "line 1: not valid UTF-8";
+        QTest::newRow("huge") << QByteArray(ticket::kMaxFileBytes * 4, 'x') << "larger than 64 KiB";
+        QTest::newRow("giant ticket")
+            << QByteArray("mirax-ticket 1\nsize 100000 100000\n") << "line 2: the width";
+        QTest::newRow("empty") << QByteArray() << "the file is empty";
+    }
+    void hostileFilesAreRejectedWithoutHarm() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        const QString path = board->path(QStringLiteral("hostile.4SP"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        choosePlugin(path);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(opt->txtSeiriPlgDir->text(), QString());
+        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
+    }
+
+    void cancellingThePickerChangesNothing() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        companion.fileAnswers.clear();
+        opt->Command1->click();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(opt->txtSeiriPlgDir->text(), example(QStringLiteral("barcode.4SP")));
+        QCOMPARE(ctl->Combo1->count(), 2);
+        QCOMPARE(opt->List1->count(), 10);
+    }
+
+    void clearingKeepsTheCompaniesAndTheSize() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        opt->Command11->click();
+        QCOMPARE(opt->txtSeiriPlgDir->text(), QString());
+        QCOMPARE(opt->List1->count(), 0);
+        QCOMPARE(opt->txtPlginComment->toPlainText(), QString());
+        QCOMPARE(ctl->Combo1->count(), 2);
+        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
+    }
+
+    void anInvalidSavedPathLoadsNothingQuietly() {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not exist")));
+        QCOMPARE(opt->SetPlgin(board->path(QStringLiteral("gone.4SP"))), 0);
+        QCOMPARE(opt->SetPlgin(QString()), 0);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(opt->List1->count(), 0);
+        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
+    }
+
+    void theSwitchShowsThePluginAndDateFrames() {
+        for (bool on : {true, false, true}) {
+            opt->chkUseSeiriPrev->setChecked(on);
+            for (QGroupBox* frame : {opt->Frame10, opt->Frame7}) {
+                QCOMPARE(frame->isEnabled(), on);
+                QCOMPARE(frame->isHidden(), !on);
+            }
+        }
+    }
+
+    void theDatePickerSetsTheFixedDate() {
+        opt->chkUseSeiriPrev->setChecked(true);
+        const QString before = opt->Label10->text();
+        opt->Command7->click();
+        QCOMPARE(companion.dateOwner, opt);
+        QCOMPARE(opt->Label10->text(), before);
+
+        SystemTime date;
+        date.wYear = 2009;
+        date.wMonth = 1;
+        date.wDay = 5;
+        companion.dateAnswer = date;
+        opt->Command7->click();
+        QCOMPARE(opt->Label10->text(), QStringLiteral("2009/01/05"));
+    }
+
+    void theDrawCallTakesTheDateByMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("today") << 0 << "12-24-2008";
+        QTest::newRow("kept from route set") << 1 << "11-30-2008";
+        QTest::newRow("fixed") << 2 << "2008/12/24";
+    }
+    void theDrawCallTakesTheDateByMode() {
+        QFETCH(int, mode);
+        QFETCH(QString, date);
+        const QString path = example(QStringLiteral("barcode.4SP"));
+        choosePlugin(path);
+        SystemTime chosen;
+        chosen.wYear = 2008;
+        chosen.wMonth = 12;
+        chosen.wDay = 24;
+        companion.dateAnswer = chosen;
+        opt->Command7->click();
+        opt->Option4[mode]->setChecked(true);
+        opt->chkUseSeiriPrev->setChecked(true);
+        ctl->Combo1->setCurrentIndex(1);
+        fakeRoute();
+
+        board->app->preview->DrawPreview(2);
+        QCOMPARE(companion.draws.size(), 1);
+        const DrawCall& call = companion.draws.front();
+        QCOMPARE(call.path, path);
+        QVERIFY(call.painterActive);
+        QCOMPARE(call.stopName, QStringLiteral("市役所前"));
+        QCOMPARE(call.date, date);
+        QCOMPARE(call.time, QStringLiteral("09:05:33"));
+        QCOMPARE(call.route, 123);
+        QCOMPARE(call.ticketNumber, qint16(12));
+        QCOMPARE(call.position, qint16(2));
+        QCOMPARE(call.companyIndex, qint16(1));
+    }
+
+    void withThePreviewOffTheBoxIsOnlyCleared() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        opt->chkUseSeiriPrev->setChecked(false);
+        fakeRoute();
+        QPainter(&ctl->picSeirikenPrev->image()).fillRect(0, 0, 50, 50, Qt::black);
+        board->app->preview->DrawPreview(1);
+        QVERIFY(companion.draws.isEmpty());
+        QVERIFY(allWhite(ctl->picSeirikenPrev->image()));
+        QCOMPARE(ctl->picSeirikenPrev->image().size(), QSize(228, 112));
+    }
+
+    void anEmptyPathIsStillPassedToTheDrawCall() {
+        opt->chkUseSeiriPrev->setChecked(true);
+        fakeRoute();
+        board->app->preview->DrawPreview(3);
+        QCOMPARE(companion.draws.size(), 1);
+        QCOMPARE(companion.draws.front().path, QString());
+        QCOMPARE(companion.draws.front().stopName, QStringLiteral("中央病院"));
+        QVERIFY(allWhite(ctl->picSeirikenPrev->image()));
+    }
+
+    void theStopNameThePluginLeavesIsTakenBack() {
+        opt->chkUseSeiriPrev->setChecked(true);
+        fakeRoute();
+        companion.editStopName = [](QByteArray& name) {
+            name = cp932::encode(QStringLiteral("市役所")) + '\0' + "xx";
+        };
+        board->app->preview->DrawPreview(2);
+        QCOMPARE(ctl->Route.row(2).StopName, QStringLiteral("市役所"));
+
+        // A buffer left alone leaves the name alone, even one the code page cannot hold.
+        companion.editStopName = nullptr;
+        ctl->Route.row(1).StopName = QStringLiteral("𠮷野家前");
+        board->app->preview->DrawPreview(1);
+        QCOMPARE(ctl->Route.row(1).StopName, QStringLiteral("𠮷野家前"));
+    }
+
+    void theTicketIsDrawnWithItsBarcode() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        opt->chkUseSeiriPrev->setChecked(true);
+        fakeRoute();
+        board->app->preview->DrawPreview(2);
+        const QImage image = ctl->picSeirikenPrev->image();
+        QVERIFY(!allWhite(image));
+
+        // barcode 114 76 22 align=center: route 123, stop 2 by the serial scheme.
+        const QString columns = codabar::modules(codabar::encode(QStringLiteral("A12302A")), 1, 3);
+        const int left = 114 - static_cast<int>(columns.size()) / 2;
+        QString sampled;
+        for (int i = 0; i < columns.size(); ++i)
+            sampled += image.pixel(left + i, 86) == qRgb(0, 0, 0) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(sampled, columns);
+        QCOMPARE(image.pixel(left - 1, 86), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(left + static_cast<int>(columns.size()), 86), qRgb(255, 255, 255));
+    }
+
+    void aRouteOutsideTheBarcodeRangePrintsNoBarcode() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        opt->chkUseSeiriPrev->setChecked(true);
+        fakeRoute();
+        ctl->RouteNumberText = QStringLiteral("01000"); // route-max is 999
+        board->app->preview->DrawPreview(2);
+        const QImage image = ctl->picSeirikenPrev->image();
+        for (int x = 20; x < 200; ++x)
+            QCOMPARE(image.pixel(x, 86), qRgb(255, 255, 255));
+    }
+
+    void routeNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("route");
+        QTest::newRow("leading zeros") << "00123" << 123;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("digits then junk") << "12a3" << 12;
+        QTest::newRow("too long") << "99999999999" << 2147483647;
+    }
+    void routeNumbers() {
+        QFETCH(QString, text);
+        QFETCH(int, route);
+        QCOMPARE(SeirikenPreview::routeNumber(text), route);
+    }
+
+    void thePaneOpensAndCloses() {
+        ctl->Check4->click();
+        QCOMPARE(ctl->frameGeometry().width(), 600);
+        QCOMPARE(ctl->Check4->text(), QStringLiteral("<<"));
+        QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+        ctl->Check4->click();
+        QCOMPARE(ctl->frameGeometry().width(), 359);
+        QCOMPARE(ctl->Check4->text(), QStringLiteral(">>"));
+        QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+    }
+
+    void copyingPutsExactlyThePreviewOnTheClipboard() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        opt->chkUseSeiriPrev->setChecked(true);
+        fakeRoute();
+        ctl->Check4->click();
+        board->app->preview->DrawPreview(2);
+
+        QTest::mouseClick(ctl->picSeirikenPrev, Qt::LeftButton);
+        QVERIFY(!ctl->MnuHide->isVisible());
+        QTest::mouseClick(ctl->picSeirikenPrev, Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(ctl->MnuHide->isVisible());
+        QCOMPARE(ctl->MnuHide->actions(), QList<QAction*>{ctl->MnuHideCopy});
+        QCOMPARE(ctl->MnuHideCopy->text(), QStringLiteral("コピー(&C)"));
+        ctl->MnuHide->close();
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+        ctl->MnuHideCopy->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(228, 112));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), ctl->picSeirikenPrev->image());
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    }
+};
+
+MIRAX_TEST_MAIN(TestPreview)
+#include "test_preview.moc"
