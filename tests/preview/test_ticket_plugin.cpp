@@ -55,6 +55,21 @@ class TestTicketPlugin : public QObject {
         QVERIFY(!plugin->notes.isEmpty());
     }
 
+    // The example the documentation gives must be a plug-in.
+    void documentedExample() {
+        QFile doc(sourcePath(QStringLiteral("docs/ticket-plugin.md")));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QByteArray text = doc.readAll();
+        const qsizetype section = text.indexOf("## A complete example");
+        QVERIFY(section > 0);
+        const qsizetype start = text.indexOf("```\n", section) + 4;
+        const qsizetype end = text.indexOf("```", start);
+        ParseError error;
+        const auto plugin = parse(text.mid(start, end - start), &error);
+        QVERIFY2(plugin, qPrintable(error.toString()));
+        QCOMPARE(plugin->companies.size(), 1);
+    }
+
     void header() {
         const auto plugin =
             parse("\xEF\xBB\xBF# comment\r\n\r\nmirax-ticket 1\r\nsize 220 93 # the designed size\r\n"
