@@ -1,31 +1,146 @@
 #include "sound/mdlQ_Tape.h"
 
+#include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include "board/App.h"
 #include "board/frmCtl.h"
+#include "companion/Companion.h"
+#include "companion/Services.h"
+#include "settings/frmOption.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlSndAPI.h"
 
-// Placeholder until announcements and speech land: the feature stays off.
 namespace mirax {
 
-mdlQ_Tape::mdlQ_Tape(App& app, SpeechEngine* speech) : m_app(app), m_speech(speech) {}
+mdlQ_Tape::mdlQ_Tape(App& app, SpeechEngine* speech) : m_app(app), m_speech(speech) {
+    step = [this](int index) { m_app.ctl->Command2_Click(index); };
+}
 mdlQ_Tape::~mdlQ_Tape() = default;
 
+bool mdlQ_Tape::isVista() const {
+    try {
+        return companion().GetOsInfo() == QLatin1String("Windows Vista");
+    } catch (const CompanionError&) {
+        return false;
+    }
+}
+
 void mdlQ_Tape::TapeInit() {
+    if (!isVista() && m_speech && m_speech->available()) {
+        m_app.ctl->grpQ_Tape->setEnabled(true);
+        m_app.ctl->grpQ_Tape->setTitle(QStringLiteral("音合使用可"));
+        m_speechAvailable = true;
+        return;
+    }
     m_speechAvailable = false;
     m_app.ctl->grpQ_Tape->setTitle(QStringLiteral("音合使用不可"));
     m_app.ctl->grpQ_Tape->setEnabled(false);
 }
-void mdlQ_Tape::TapeLoad(const QString&, const QString&) {}
+
+void mdlQ_Tape::failLoad() {
+    // Nothing of a file that could not be read stays in use.
+    m_entries.clear();
+    m_current = 0;
+    m_app.ctl->grpQ_Tape->setEnabled(false);
+}
+
+void mdlQ_Tape::TapeLoad(const QString& folder, const QString& route) {
+    if (isVista()) return;
+    const QString name = tapeFileName(route);
+    m_lastPath = folder + (name.isEmpty() ? route + QStringLiteral("tp.csv") : name);
+    // A route that is not digits cannot name a file in the folder.
+    if (name.isEmpty()) return failLoad();
+    const QString path = findFileNoCase(folder, name);
+    if (path.isEmpty()) return failLoad();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return failLoad();
+    const QByteArray bytes = file.readAll();
+    const bool readOk = file.error() == QFileDevice::NoError;
+    file.close();
+    if (!readOk) return failLoad();
+    TapeFileResult parsed = parseTapeFile(bytes);
+    if (!parsed.ok()) return failLoad();
+    m_entries = std::move(parsed.entries);
+    if (m_speechAvailable) {
+        frmCtl* ctl = m_app.ctl;
+        ctl->grpQ_Tape->setEnabled(true);
+        for (QPushButton* b : {ctl->cmdTapeNext, ctl->cmdTapeBack, ctl->cmdTapeStop, ctl->cmdTapeSet})
+            b->setEnabled(true);
+    }
+    m_current = 0;
+}
+
 void mdlQ_Tape::TapeRelease() {
+    if (m_speech) m_speech->stop();
     m_speech = nullptr;
 }
-void mdlQ_Tape::TapeNext() {}
-void mdlQ_Tape::TapeBack() {}
-void mdlQ_Tape::TapeSpeak(qint32) {}
-void mdlQ_Tape::cmdTapeBack_Click() {}
-void mdlQ_Tape::cmdTapeNext_Click() {}
-void mdlQ_Tape::cmdTapeSet_Click() {}
-void mdlQ_Tape::cmdTapeStop_Click() {}
+
+TapeEntry mdlQ_Tape::entry(qint32 i) const {
+    if (i < 1 || i > m_entries.size()) return {};
+    return m_entries[i - 1];
+}
+
+void mdlQ_Tape::TapeSpeak(qint32 i) {
+    if (!m_speech) return;
+    m_speech->stop();
+    m_speech->speak(entry(i).Text);
+    if (m_speech->state() == -1) m_speech->stop();
+}
+
+QString mdlQ_Tape::flagSound(qint16 soundFlag) const {
+    if (soundFlag < 1 || soundFlag > 3) return {};
+    return m_app.option->txtSelectSound[3 + soundFlag]->text();
+}
+
+void mdlQ_Tape::playBeforeSpeech(const QString& path, const QString& channel) {
+    if (path.isEmpty()) return;
+    const qint16 sync = frmOption::optionValue(m_app.option->Option7[0]);
+    m_app.snd->SndPlay(path, channel, sync, 0);
+}
+
+void mdlQ_Tape::TapeNext() {
+    ++m_current;
+    if (m_current > entryCount()) {
+        m_current = entryCount();
+        return;
+    }
+    const QString sound = frmOption::optionValue(m_app.option->Option2[2]) != 0
+                              ? m_app.option->txtSelectSound[3]->text()
+                              : flagSound(SoundFlag(m_current));
+    playBeforeSpeech(sound, QStringLiteral("S3"));
+    TapeSpeak(m_current);
+}
+
+void mdlQ_Tape::TapeBack() {
+    --m_current;
+    if (m_current < 1) {
+        m_current = 1;
+        return;
+    }
+    playBeforeSpeech(flagSound(SoundFlag(m_current)), QStringLiteral("S2"));
+    TapeSpeak(m_current);
+}
+
+void mdlQ_Tape::cmdTapeNext_Click() {
+    TapeNext();
+    if (StepFlag(m_current) == 1 && step) step(1);
+}
+
+void mdlQ_Tape::cmdTapeBack_Click() {
+    TapeBack();
+    if (StepFlag(m_current) == 1 && step) step(0);
+}
+
+void mdlQ_Tape::cmdTapeSet_Click() {
+    if (m_speech) m_speech->showSettingsDialog(m_app.ctl, QStringLiteral("音声の調節"));
+}
+
+void mdlQ_Tape::cmdTapeStop_Click() {
+    if (m_speech) m_speech->stop();
+}
 
 } // namespace mirax

@@ -1,0 +1,146 @@
+#include "sound/SpeechText.h"
+
+#include <QStringList>
+
+namespace mirax {
+
+ReadingTable ReadingTable::defaults() {
+    // Each fixes a reading the bundled dictionary gets wrong in bus announcements:
+    // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ, the doors read on'yomi.
+    static const char16_t* const pairs[][2] = {
+        {u"お降りの方", u"おおりのかた"},
+        {u"お乗りの方", u"おのりのかた"},
+        {u"お年寄りの方", u"おとしよりのかた"},
+        {u"不自由な方", u"ふじゆうなかた"},
+        {u"番の方", u"ばんのかた"},
+        {u"お降り", u"おおり"},
+        {u"行きです", u"ゆきです"},
+        {u"前扉", u"まえとびら"},
+        {u"中扉", u"なかとびら"},
+        {u"後扉", u"うしろとびら"},
+    };
+    ReadingTable table;
+    for (const auto& p : pairs)
+        table.set(QString::fromUtf16(p[0]), QString::fromUtf16(p[1]));
+    return table;
+}
+
+ReadingTable ReadingTable::fromText(const QString& text) {
+    ReadingTable table;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.startsWith(QLatin1Char('#'))) continue;
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab < 0) continue;
+        table.set(line.left(tab).trimmed(), line.mid(tab + 1).trimmed());
+    }
+    return table;
+}
+
+QString ReadingTable::toText() const {
+    QString out = QStringLiteral("# 表記<TAB>読み (一行に一つ。音声合成の前に置き換えます)\n");
+    for (const Entry& e : m_entries)
+        out += e.first + QLatin1Char('\t') + e.second + QLatin1Char('\n');
+    return out;
+}
+
+void ReadingTable::set(const QString& written, const QString& reading) {
+    if (written.isEmpty() || reading.isEmpty()) return;
+    for (Entry& e : m_entries)
+        if (e.first == written) {
+            e.second = reading;
+            return;
+        }
+    m_entries.append({written, reading});
+}
+
+QString ReadingTable::apply(const QString& text) const {
+    if (m_entries.isEmpty()) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const Entry* best = nullptr;
+        for (const Entry& e : m_entries)
+            if ((!best || e.first.size() > best->first.size()) &&
+                QStringView(text).mid(i).startsWith(e.first))
+                best = &e;
+        if (best) {
+            out += best->second;
+            i += best->first.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int pauseAfter(QChar c) {
+    switch (c.unicode()) {
+    case u'、':
+    case u'，':
+        return 150;
+    case u'。':
+    case u'．':
+    case u'！':
+    case u'？':
+    case u'!':
+    case u'?':
+    case u'\n':
+        return 400;
+    default:
+        return -1;
+    }
+}
+
+bool speakable(const QString& s) {
+    for (QChar c : s)
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+
+} // namespace
+
+QList<SpeechPhrase> splitPhrases(const QString& input, int maxChars) {
+    QString text = input;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+
+    QList<SpeechPhrase> raw;
+    QString current;
+    const auto flush = [&](int pause) {
+        raw.append({current, pause});
+        current.clear();
+    };
+    for (QChar c : text) {
+        const int pause = pauseAfter(c);
+        if (c != QLatin1Char('\n')) current += c;
+        if (pause >= 0)
+            flush(pause);
+        else if (maxChars > 0 && current.size() >= maxChars)
+            flush(0);
+    }
+    if (!current.isEmpty()) flush(0);
+
+    // Punctuation-only pieces (a closing bracket, a second 。) join the phrase before them.
+    QList<SpeechPhrase> phrases;
+    for (SpeechPhrase& p : raw) {
+        if (!speakable(p.text)) {
+            if (!phrases.isEmpty()) {
+                phrases.last().text += p.text;
+                phrases.last().pauseMs = qMax(phrases.last().pauseMs, p.pauseMs);
+            }
+            continue;
+        }
+        phrases.append(p);
+    }
+    for (SpeechPhrase& p : phrases)
+        p.text = p.text.trimmed();
+    return phrases;
+}
+
+} // namespace mirax
