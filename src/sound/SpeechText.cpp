@@ -6,10 +6,14 @@ namespace mirax {
 
 ReadingTable ReadingTable::defaults() {
     // Each fixes a reading the bundled dictionary gets wrong in bus announcements:
-    // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ, the doors read on'yomi.
+    // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ, the doors read
+    // on'yomi; the last two are stop names of the sample route.
     static const char16_t* const pairs[][2] = {
         {u"お降りの方", u"おおりのかた"},
         {u"お乗りの方", u"おのりのかた"},
+        {u"おいでの方", u"おいでのかた"},
+        {u"ご利用の方", u"ごりようのかた"},
+        {u"お急ぎの方", u"おいそぎのかた"},
         {u"お年寄りの方", u"おとしよりのかた"},
         {u"不自由な方", u"ふじゆうなかた"},
         {u"番の方", u"ばんのかた"},
@@ -18,6 +22,8 @@ ReadingTable ReadingTable::defaults() {
         {u"前扉", u"まえとびら"},
         {u"中扉", u"なかとびら"},
         {u"後扉", u"うしろとびら"},
+        {u"新田橋", u"にったばし"},
+        {u"東山口", u"ひがしやまぐち"},
     };
     ReadingTable table;
     for (const auto& p : pairs)
