@@ -59,8 +59,10 @@ class Q_Degit : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void Initialize();
     void DrawDegit();
     void resizeToCells();
+    void applyBackColor();
 
     quint32 m_backColor = 0x808080;
     quint32 m_baseForeColor = 0x969696;
