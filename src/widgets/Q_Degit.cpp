@@ -34,7 +34,7 @@ void Q_Degit::Initialize() {
     m_keta = 0;
     m_value = QStringLiteral("0");
     DrawDegit();
-    m_value = QVariant(qint16(0));
+    m_value = QVariant::fromValue(qint16(0));
 }
 
 qint32 Q_Degit::ShowSetDlg() {
@@ -165,7 +165,7 @@ void Q_Degit::readProperties(const QVariantMap& stored) {
     m_degitSize = readShort(stored, kDegitSize, 0);
     m_degitStyle = readShort(stored, kDegitStyle, 0);
     const auto value = stored.constFind(kValue);
-    m_value = value == stored.cend() ? QVariant(qint16(0)) : *value;
+    m_value = value == stored.cend() ? QVariant::fromValue(qint16(0)) : *value;
     const auto userSet = stored.constFind(kUserSet);
     m_userSet = userSet == stored.cend() ? true : userSet->toBool();
     m_backColor = readColor(stored, kBackColor, kDefaultBackColor);
@@ -187,7 +187,8 @@ QVariantMap Q_Degit::writeProperties() const {
     if (m_keta != 4) m.insert(kKeta, m_keta);
     if (m_degitSize != 0) m.insert(kDegitSize, m_degitSize);
     if (m_degitStyle != 0) m.insert(kDegitStyle, m_degitStyle);
-    const bool defaultValue = m_value.metaType() == QMetaType::fromType<qint16>() && m_value.toInt() == 0;
+    const int type = m_value.typeId();
+    const bool defaultValue = (type == QMetaType::Short || type == QMetaType::Int) && m_value.toInt() == 0;
     if (!defaultValue) m.insert(kValue, m_value);
     if (!m_userSet) m.insert(kUserSet, false);
     if (m_backColor != kDefaultBackColor) m.insert(kBackColor, m_backColor);

@@ -73,7 +73,7 @@ class Q_Degit : public QWidget {
     qint16 m_fillZero = 0;
     qint16 m_zeroMode = 0;
     qint16 m_shift = 0;
-    QVariant m_value = QVariant(qint16(0));
+    QVariant m_value = QVariant::fromValue(qint16(0));
     bool m_userSet = true;
     int m_charSpacing = 0;
     bool m_bold = true;

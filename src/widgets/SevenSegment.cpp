@@ -1,5 +1,6 @@
 #include "widgets/SevenSegment.h"
 
+#include <QColor>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -52,7 +53,8 @@ bool insidePointed(const Bar& bar, double half, double x, double y) {
 }
 
 // Rounded ends: the bar stops at the inner edges of its neighbours and its
-// outermost rows stop a pixel sooner, so every end shows a round shoulder.
+// outermost rows stop a pixel sooner, so every end shows a round shoulder
+// (a bar of two pixels or less is too thin for one).
 bool insideRounded(const Bar& bar, double half, double x, double y) {
     const BarPosition p = positionOn(bar, x, y);
     if (p.across >= half) return false;
@@ -186,6 +188,9 @@ void Face::drawText(QImage& image, int x, int y, QStringView text, QRgb color, i
     const int width = image.width(), height = image.height();
     const bool direct = image.depth() == 32;
     const quint32 pixel = 0xFF000000u | color;
+    // One detach check for the whole text, not one per span.
+    uchar* const bits = direct ? image.bits() : nullptr;
+    const qsizetype stride = image.bytesPerLine();
     int cellX = x;
     for (const QChar c : text) {
         const quint8 segments = segmentsOf(c);
@@ -196,11 +201,11 @@ void Face::drawText(QImage& image, int x, int y, QStringView text, QRgb color, i
                 const int from = std::max(0, cellX + s.x0), to = std::min(width, cellX + s.x1);
                 if (from >= to) continue;
                 if (direct) {
-                    auto* line = reinterpret_cast<quint32*>(image.scanLine(row));
+                    auto* line = reinterpret_cast<quint32*>(bits + row * stride);
                     std::fill(line + from, line + to, pixel);
                 } else {
                     for (int px = from; px < to; ++px)
-                        image.setPixel(px, row, pixel);
+                        image.setPixelColor(px, row, QColor::fromRgb(color));
                 }
             }
         }
