@@ -14,6 +14,8 @@
 #include "companion/MessageBox.h"
 #include "sound/AudioDevice.h"
 #include "sound/OpenJTalkEngine.h"
+#include "sound/SdlAudioDevice.h"
+#include "sound/SoundFixtures.h"
 #include "sound/SpeechSettingsDialog.h"
 #include "sound/Wav.h"
 
@@ -269,6 +271,37 @@ class TestOpenJTalk : public QObject {
             seconds += double(pcm.frames()) / pcm.sampleRate;
         }
         QVERIFY2(seconds > 2.0 && seconds < 8.0, qPrintable(QString::number(seconds)));
+    }
+
+    // Through the real mixer on SDL's disk driver: speech comes out of the device.
+    void realSentenceReachesTheMixer() {
+        if (!realEngineInstalled()) QSKIP("open_jtalk, its dictionary or a voice is not installed");
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("mix.raw"));
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(raw));
+        SdlAudioDevice::Options options;
+        options.driver = QStringLiteral("disk");
+        auto device = std::make_unique<SdlAudioDevice>(options);
+        QCOMPARE(device->driverName(), QStringLiteral("disk"));
+        OpenJTalkEngine::Paths p = OpenJTalkEngine::systemPaths();
+        p.configDir = dir.filePath(QStringLiteral("config"));
+        auto engine = std::make_unique<OpenJTalkEngine>(device.get(), QStringLiteral("boardTTS"), p);
+        QSignalSpy finished(engine.get(), &OpenJTalkEngine::finished);
+        engine->speak(QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"));
+        QCOMPARE(engine->state(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(engine->state(), 0);
+        QTest::qWait(120); // the last buffer reaches the file
+        engine.reset();
+        device.reset();
+        const test::MixedOutput out = test::MixedOutput::read(raw);
+        const auto [from, to] = out.activeRange();
+        QVERIFY2(from >= 0, "nothing but silence was mixed");
+        // Some three and a half seconds from the first sound to the last, pauses at 、 and 。 included.
+        const double active = out.activeSeconds();
+        QVERIFY2(active > 1.5 && active < 5.0, qPrintable(QString::number(active)));
+        QVERIFY2(double(to - from) / out.rate > 3.0 && double(to - from) / out.rate < 5.5,
+                 qPrintable(QString::number(double(to - from) / out.rate)));
     }
 
     void dialogEditsTheValues() {

@@ -10,6 +10,7 @@
 #include "FakeSpeechEngine.h"
 #include "TestMain.h"
 #include "board/App.h"
+#include "board/DigitList.h"
 #include "board/frmCtl.h"
 #include "companion/Cp932.h"
 #include "companion/MessageBox.h"
@@ -342,6 +343,66 @@ class TestTape : public QObject {
         QCOMPARE(board.tape()->currentEntry(), 0);
         board.tape()->cmdTapeNext_Click();
         QVERIFY(board.take().isEmpty());
+    }
+
+    // The sample route through the panel: route set loads the announcements, their step flags move the board.
+    void sampleRouteOnTheWholeBoard() {
+        TapeBoard board;
+        const QString examples = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/");
+        QDir(board.dir.path()).mkdir(QStringLiteral("data"));
+        QVERIFY(QFile::copy(examples + QStringLiteral("1.hy3"),
+                            board.dir.filePath(QStringLiteral("data/1.hy3"))));
+        QVERIFY(QFile::copy(examples + QStringLiteral("1tp.csv"),
+                            board.dir.filePath(QStringLiteral("data/1TP.csv"))));
+        board.opt()->Text2[0]->setText(board.dir.filePath(QStringLiteral("data")));
+        board.opt()->Text2[1]->setText(board.dir.filePath(QStringLiteral("data")));
+        board.app->tape->step = [&board](int index) {
+            board.log << QStringLiteral("step %1").arg(index);
+            board.ctl()->Command2_Click(index);
+        };
+        const auto routeSet = [&](const QString& route) {
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(board.ctl()->List2[i],
+                                static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(board.ctl()->List3[i], i == 2 ? Qt::Key_1 : Qt::Key_0);
+            QTest::mouseClick(board.ctl()->Command1[0], Qt::LeftButton);
+        };
+        routeSet(QStringLiteral("00001"));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(board.tape()->entryCount(), 24);
+        QVERIFY(board.ctl()->cmdTapeNext->isEnabled());
+        const qint16 first = board.ctl()->StopIndex;
+        board.take();
+
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        const QStringList pressed = board.take();
+        QCOMPARE(pressed.filter(QStringLiteral("speak ")).size(), 3);
+        // Entry 3 is the first whose flag steps: after it was spoken.
+        QCOMPARE(pressed.last(), QStringLiteral("step 1"));
+        QCOMPARE(pressed.filter(QStringLiteral("step")).size(), 1);
+        QCOMPARE(board.ctl()->StopIndex, first + 1);
+        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QCOMPARE(board.ctl()->StopIndex, first + 2);
+        // Back to entry 3, whose flag steps the board back too.
+        QTest::mouseClick(board.ctl()->cmdTapeBack, Qt::LeftButton);
+        QCOMPARE(board.tape()->currentEntry(), 3);
+        QCOMPARE(board.ctl()->StopIndex, first + 1);
+
+        // The display clear takes the frame away and gives it back.
+        QTest::mouseClick(board.ctl()->Check1, Qt::LeftButton);
+        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
+        QTest::mouseClick(board.ctl()->Check1, Qt::LeftButton);
+        QVERIFY(board.ctl()->grpQ_Tape->isEnabled());
+
+        // A route without announcements: the frame goes off, its caption stays.
+        QVERIFY(QFile::copy(examples + QStringLiteral("1.hy3"),
+                            board.dir.filePath(QStringLiteral("data/2.hy3"))));
+        routeSet(QStringLiteral("00002"));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
+        QCOMPARE(board.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用可"));
     }
 
     void routeThatIsNotDigitsNamesNoFile() {
