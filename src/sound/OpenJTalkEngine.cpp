@@ -157,11 +157,10 @@ void OpenJTalkEngine::synthesisDone(bool ok) {
     QString made;
     QFile file(wavPath);
     wav::Pcm16 pcm;
+    // The synthesizer pads each text with silence: keep only the pause this phrase ends with.
     if (ok && file.open(QIODevice::ReadOnly) && wav::parse(file.readAll(), pcm) &&
-        wav::firstSoundFrame(pcm) >= 0) {
+        wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs)) {
         file.close();
-        // The synthesizer pads each text with silence: keep only the pause this phrase ends with.
-        wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wav::serialize(pcm)) > 0)
             made = wavPath;
     }

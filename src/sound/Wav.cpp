@@ -91,30 +91,42 @@ QByteArray serialize(const Pcm16& pcm) {
     return out;
 }
 
-qint64 firstSoundFrame(const Pcm16& pcm) {
-    const int t = threshold(pcm);
-    if (t < 0) return -1;
+namespace {
+
+qint64 firstAbove(const Pcm16& pcm, int t) {
     for (qint64 f = 0, n = pcm.frames(); f < n; ++f)
         if (frameLevel(pcm, f) >= t) return f;
     return -1;
 }
 
-qint64 endSoundFrame(const Pcm16& pcm) {
-    const int t = threshold(pcm);
-    if (t < 0) return 0;
+qint64 endAbove(const Pcm16& pcm, int t) {
     for (qint64 f = pcm.frames(); f > 0; --f)
         if (frameLevel(pcm, f - 1) >= t) return f;
     return 0;
 }
 
-void trimSilence(Pcm16& pcm, int leadMs, int tailMs) {
-    const qint64 first = firstSoundFrame(pcm);
-    if (first < 0) return;
-    const qint64 end = endSoundFrame(pcm);
+} // namespace
+
+qint64 firstSoundFrame(const Pcm16& pcm) {
+    const int t = threshold(pcm);
+    return t < 0 ? -1 : firstAbove(pcm, t);
+}
+
+qint64 endSoundFrame(const Pcm16& pcm) {
+    const int t = threshold(pcm);
+    return t < 0 ? 0 : endAbove(pcm, t);
+}
+
+bool trimSilence(Pcm16& pcm, int leadMs, int tailMs) {
+    const int t = threshold(pcm);
+    if (t < 0) return false;
+    const qint64 first = firstAbove(pcm, t);
+    const qint64 end = endAbove(pcm, t);
     const qint64 from = qMax<qint64>(0, first - qint64(leadMs) * pcm.sampleRate / 1000);
     const qint64 to = qMin(pcm.frames(), end + qint64(tailMs) * pcm.sampleRate / 1000);
     const qint64 frameBytes = 2 * pcm.channels;
     pcm.samples = pcm.samples.mid(from * frameBytes, (to - from) * frameBytes);
+    return true;
 }
 
 } // namespace mirax::wav

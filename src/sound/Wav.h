@@ -23,7 +23,8 @@ qint64 firstSoundFrame(const Pcm16& pcm);
 // The frame after the last sounding one; 0 for silence.
 qint64 endSoundFrame(const Pcm16& pcm);
 
-// Keeps `leadMs` before the first sound and `tailMs` after the last. Silence stays as it is.
-void trimSilence(Pcm16& pcm, int leadMs, int tailMs);
+// Keeps `leadMs` before the first sound and `tailMs` after the last. Silence stays
+// as it is, and the result is false.
+bool trimSilence(Pcm16& pcm, int leadMs, int tailMs);
 
 } // namespace mirax::wav

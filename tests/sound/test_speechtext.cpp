@@ -113,7 +113,7 @@ class TestSpeechText : public QObject {
         QCOMPARE(wav::firstSoundFrame(back), 14400);
         QCOMPARE(wav::endSoundFrame(back), 24000);
 
-        wav::trimSilence(back, 10, 150);
+        QVERIFY(wav::trimSilence(back, 10, 150));
         QCOMPARE(back.frames(), 480 + 9600 + 7200);
         QCOMPARE(wav::firstSoundFrame(back), 480);
 
@@ -121,7 +121,7 @@ class TestSpeechText : public QObject {
         wav::Pcm16 quiet = toneWithNoise(48000, 100, 0, 100);
         QCOMPARE(wav::firstSoundFrame(quiet), -1);
         const qint64 frames = quiet.frames();
-        wav::trimSilence(quiet, 10, 10);
+        QVERIFY(!wav::trimSilence(quiet, 10, 10));
         QCOMPARE(quiet.frames(), frames);
     }
 
