@@ -1,7 +1,9 @@
 #include "board/FareFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <limits>
 
 #include "companion/Cp932.h"
@@ -32,6 +34,19 @@ class Cursor {
     }
     bool atEnd() const { return m_pos >= m_size; }
 
+    // The 150 columns; the common case of a whole record in the data reads them in one pass.
+    void columns(std::array<qint16, 151>& column) {
+        if (m_size - m_pos >= 300) {
+            const auto* p = reinterpret_cast<const uchar*>(m_data + m_pos);
+            for (size_t c = 1; c <= 150; ++c, p += 2)
+                column[c] = qFromLittleEndian<qint16>(p);
+            m_pos += 300;
+            return;
+        }
+        for (size_t c = 1; c <= 150; ++c)
+            column[c] = i16();
+    }
+
   private:
     const char* m_data;
     qsizetype m_size;
@@ -44,6 +59,14 @@ void append16(QByteArray& out, quint16 v) {
 }
 
 } // namespace
+
+bool readFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Sized by the file, so a small file does not reserve the largest useful size.
+    bytes = file.read(qMin(file.size(), kMaxUsefulBytes));
+    return file.error() == QFileDevice::NoError;
+}
 
 qint16 recordCount(const QByteArray& bytes) {
     return Cursor(bytes).i16();
@@ -58,8 +81,7 @@ QList<RouteRecord> readRecords(const QByteArray& bytes, int count) {
         const QByteArray name = in.take(in.u16());
         if (!name.isEmpty()) r.StopName = cp932::decode(name);
         r.TicketNumber = in.i16();
-        for (int c = 1; c <= 150; ++c)
-            r.Column[static_cast<size_t>(c)] = in.i16();
+        in.columns(r.Column);
     }
     return records;
 }

@@ -14,6 +14,9 @@ namespace farefile {
 // The largest file a full table can come from: the count and 301 records with the longest names.
 constexpr qint64 kMaxUsefulBytes = 2 + qint64(RouteTable::kRows) * (2 + 65535 + 2 + 300);
 
+// The file's bytes, up to what a full table can use; false when it cannot be opened or read.
+bool readFile(const QString& path, QByteArray& bytes);
+
 // The declared record count; a file shorter than two bytes reads the missing bytes as 0.
 qint16 recordCount(const QByteArray& bytes);
 

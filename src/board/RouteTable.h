@@ -42,11 +42,11 @@ struct RouteTable {
     }
 
     // Clears the table and stores `records` from row 1 on (at most kRows of them).
-    void StoreRoute(const QList<RouteRecord>& records) {
+    void StoreRoute(QList<RouteRecord> records) {
         if (records.size() > kRows) throw std::out_of_range("StoreRoute: more records than rows");
         ClearRouteTable();
         for (qsizetype k = 0; k < records.size(); ++k)
-            rows[static_cast<size_t>(k + 1)] = records[k];
+            rows[static_cast<size_t>(k + 1)] = std::move(records[k]);
     }
 
   private:

@@ -1,6 +1,5 @@
 #include "board/frmCtl.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,13 +51,9 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
         throw RouteSetFailure{QStringLiteral("パスが見つかりません。")};
     const QString path = findFileIgnoringCase(fareDir, fileName);
     if (path.isEmpty()) throw RouteSetFailure{QStringLiteral("指定した系統のデータがありません...")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!farefile::readFile(path, bytes))
         throw RouteSetFailure{QStringLiteral("パス/ファイル アクセス エラーです。")};
-    // Nothing past what a full table can use is read.
-    const QByteArray bytes = file.read(farefile::kMaxUsefulBytes);
-    if (file.error() != QFileDevice::NoError)
-        throw RouteSetFailure{QStringLiteral("ファイルの読み込み中にエラーが発生しました。")};
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "BoardFixture.h"
@@ -118,6 +119,24 @@ struct DriveFixture : BoardFixture {
         reset(0);
     }
     void forward() const { click(ctl()->Command2[1]); }
+    // Steps forward once. A name that scrolls holds the click until a later name ends
+    // the scroll: then `whileScrolling` runs inside the scroll and a second step ends it.
+    // Returns the number of steps taken.
+    int forwardPastScroll(const std::function<void()>& whileScrolling = {}) const {
+        int steps = 1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!app->form1->ChimeiCtl->isScrolling()) return;
+            poll.stop();
+            if (whileScrolling) whileScrolling();
+            ++steps;
+            forward();
+        });
+        poll.start(0);
+        forward();
+        poll.stop();
+        return steps;
+    }
     void back() const { click(ctl()->Command2[0]); }
 
     // Double-clicks the empty part of the visible entry frame.

@@ -306,8 +306,12 @@ class TestDriveRoute : public QObject {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(f.lastMessage()));
         QCOMPARE(f.ctl()->RecordCount, qint16(20));
         QVERIFY(showsRow(f, route, 1));
-        for (int r = 2; r <= 20; ++r) {
-            f.forward();
+        for (int r = 1; r < 20;) {
+            bool scrolledRowShown = true;
+            const int steps = f.forwardPastScroll([&] { scrolledRowShown = showsRow(f, route, r + 1); });
+            QVERIFY(scrolledRowShown);
+            r += steps;
+            QCOMPARE(f.ctl()->StopIndex, qint16(r - 1));
             QVERIFY(showsRow(f, route, r));
         }
         // Fares rise with distance, and the last stop has a fare for every ticket.

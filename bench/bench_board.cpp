@@ -1,0 +1,147 @@
+// Reading a full fare file into the route table, and one step of the board.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "board/BoardFixture.h"
+#include "board/DigitList.h"
+#include "board/FareFile.h"
+#include "board/Form1.h"
+#include "board/frmCtl.h"
+#include "companion/Clock.h"
+#include "settings/frmOption.h"
+
+using namespace mirax;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void reportSpread(benchmark::State& state, std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = median(us);
+    state.counters["p90_us"] = us.empty() ? 0 : us[static_cast<size_t>(0.9 * (us.size() - 1))];
+}
+
+QList<RouteRecord> fullRoute() {
+    QList<RouteRecord> records;
+    for (int r = 1; r <= RouteTable::kRows; ++r) {
+        RouteRecord rec;
+        // Short names: a name that scrolls would hold the click until the next step.
+        rec.StopName = QStringLiteral("停留所%1").arg(r);
+        rec.TicketNumber = static_cast<qint16>(r);
+        for (int c = 1; c <= 150; ++c)
+            rec.Column[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((r + c) % 60));
+        records.append(rec);
+    }
+    return records;
+}
+
+// Waits take no time; the first turn of the event loop after a click marks the end
+// of the fare windows (the display yields just before the stop name).
+class StepClock final : public Clock {
+  public:
+    qint64 monotonicMs() const override { return 0; }
+    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0)); }
+    void sleepMs(qint64) override {}
+    void yield() override {
+        if (armed) {
+            faresDrawnAt = Steady::now();
+            armed = false;
+        }
+        Clock::yield();
+    }
+    bool armed = false;
+    Steady::time_point faresDrawnAt;
+};
+
+// The file on disk to the filled table, as route set does it.
+void BM_ReadFareFile301(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("1.hy3"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(farefile::write(fullRoute()));
+    }
+    auto table = std::make_unique<RouteTable>();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Steady::now();
+        QByteArray bytes;
+        farefile::readFile(findFileIgnoringCase(dir.path() + QLatin1Char('/'), QStringLiteral("1.hy3")),
+                           bytes);
+        const qint16 count = farefile::recordCount(bytes);
+        if (farefile::check(count, 1) != farefile::Check::Ok) state.SkipWithError("not a loadable file");
+        table->StoreRoute(farefile::readRecords(bytes, count));
+        const auto end = Steady::now();
+        benchmark::DoNotOptimize(table->row(301).Column[150]);
+        const double elapsed = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    reportSpread(state, us);
+}
+BENCHMARK(BM_ReadFareFile301)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// "データ送り" clicked until the last fare window is drawn; the stop name is not counted.
+void BM_StepToLastFareWindow(benchmark::State& state) {
+    StepClock clock;
+    Clock::setInstance(&clock);
+    {
+        test::BoardFixture f;
+        f.start();
+        QDir(f.dir.path()).mkpath(QStringLiteral("fare"));
+        {
+            QFile file(f.path(QStringLiteral("fare/1.hy3")));
+            file.open(QIODevice::WriteOnly);
+            file.write(farefile::write(fullRoute()));
+        }
+        frmCtl* ctl = f.app->ctl;
+        f.app->option->Text2[0]->setText(f.path(QStringLiteral("fare")));
+        ctl->List2[0]->setListIndex(1);
+        ctl->List3[2]->setListIndex(1);
+        ctl->Command1[0]->click();
+        if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
+
+        std::vector<double> us;
+        int direction = 1;
+        for (auto _ : state) {
+            if (ctl->StopIndex == ctl->RecordCount - 1) direction = 0;
+            if (ctl->StopIndex == 0) direction = 1;
+            clock.armed = true;
+            const auto start = Steady::now();
+            ctl->Command2[direction]->click();
+            const double elapsed = std::chrono::duration<double>(clock.faresDrawnAt - start).count();
+            state.SetIterationTime(elapsed);
+            us.push_back(elapsed * 1e6);
+        }
+        reportSpread(state, us);
+    }
+    Clock::setInstance(nullptr);
+}
+BENCHMARK(BM_StepToLastFareWindow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
