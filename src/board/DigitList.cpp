@@ -34,7 +34,10 @@ void DigitList::step(int delta) {
 void DigitList::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, hasFocus() ? QColor(0xFF, 0xFF, 0xE0) : Qt::white);
+    const QColor ground = !isEnabled() ? QColor(0xC0, 0xC0, 0xC0)
+                          : hasFocus() ? QColor(0xFF, 0xFF, 0xE0)
+                                       : Qt::white;
+    p.fillRect(r, ground);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     // Small arrows show that the list scrolls.
@@ -42,7 +45,7 @@ void DigitList::paintEvent(QPaintEvent*) {
     p.drawLine(r.width() / 2 - 1, 1, r.width() / 2 + 1, 1);
     p.drawLine(r.width() / 2 - 1, r.height() - 2, r.width() / 2 + 1, r.height() - 2);
     if (m_index >= 0) {
-        p.setPen(Qt::black);
+        p.setPen(isEnabled() ? Qt::black : QColor(0x60, 0x60, 0x60));
         p.drawText(r, Qt::AlignCenter, selectedText());
     }
 }
