@@ -2,6 +2,9 @@
 // The options dialog. Its controls are the live store of every option: other
 // windows read the option they need from the control, at the moment they need it.
 #include <QDialog>
+#include <QList>
+
+#include "companion/Companion.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -32,6 +35,16 @@ class frmOption : public QDialog {
     void SetProp();
     qint32 SetPlgin(const QString& path);
 
+    // Lets the user pick a new colour for `button` (custom colours kept with the settings).
+    void GetBtnColor(ColorButton* button);
+    // The folder picker: the chosen folder, empty when cancelled.
+    QString GetPathString();
+    // Fills Combo2 with the 12 numbering styles and chooses the first.
+    void AddComboItem();
+    // The filters of the sound and the panel picture pickers.
+    static QList<FileFilter> soundFilter();
+    static QList<FileFilter> pictureFilter();
+
     // Value conventions shared by every reader.
     static qint16 checkValue(const QCheckBox* box);     // 0 or 1
     static qint16 optionValue(const QRadioButton* opt); // -1 chosen, 0 not
@@ -40,7 +53,7 @@ class frmOption : public QDialog {
     // Page buttons and pages.
     QPushButton* Option1[6] = {};
     QStackedWidget* pages = nullptr;
-    QWidget* Frame1[6] = {};
+    QGroupBox* Frame1[6] = {};
     QPushButton* Command4 = nullptr; // OK
 
     // Page 0: data folders.
@@ -61,6 +74,7 @@ class frmOption : public QDialog {
     QPushButton* Command6[3] = {}; // picture pickers
 
     // Page 2: digit colours and information digits.
+    QGroupBox* Frame5[2] = {};     // 0 colours, 1 information digits
     ColorButton* Command8[3] = {}; // background, unlit, lit
     Q_Degit* Q_Degit1 = nullptr;   // colour preview
     QCheckBox* Check3[5] = {};     // 0 sequence no., 1 ticket no., 2 route no., 3 data column, 4 count from 0
@@ -68,6 +82,8 @@ class frmOption : public QDialog {
 
     // Page 3: stop name.
     ColorButton* Command9[3] = {}; // background, text, 「次は」 colour
+    QGroupBox* Frame11 = nullptr;  // stop-name part
+    QGroupBox* Frame12 = nullptr;  // 「次は」 part
     QComboBox* Combo3 = nullptr;   // stop-name font mode
     QCheckBox* Check4 = nullptr;   // stop-name bold
     QComboBox* Combo6 = nullptr;   // 「次は」 mode
@@ -77,7 +93,9 @@ class frmOption : public QDialog {
     // Page 4: sounds.
     QPushButton* Option5[2] = {}; // sub-page buttons
     QStackedWidget* soundPages = nullptr;
-    QWidget* Frame2[2] = {};
+    QGroupBox* Frame2[2] = {};   // 0 pre-announcement sounds, 1 step sounds
+    QGroupBox* Frame8 = nullptr; // step sound playing
+    QGroupBox* Frame9 = nullptr; // pre-announcement sound playing
     QLineEdit* txtSelectSound[11] = {};
     QPushButton* cmdSelectSound[11] = {};
     QRadioButton* Option2[4] =
@@ -99,8 +117,26 @@ class frmOption : public QDialog {
     QLabel* Label10 = nullptr;       // the fixed date, yyyy/mm/dd
     QPushButton* Command7 = nullptr; // date picker
 
+  public slots:
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void createControls();
+    void layoutPage0();
+    void layoutPage1();
+    void layoutPage2();
+    void layoutPage3();
+    void layoutPage4();
+    void layoutPage5();
+    void connectHandlers();
+    // The rules tying enabled and visible states to the check boxes and options.
+    void applyEnablingRules();
+    // Index of the control panel's chosen backlight option: 0 OFF, 1 ON1, else 2.
+    int backlightIndex() const;
+    void pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title);
     // The plug-in page's handlers (the ticket preview's own file).
     void connectPluginPage();
     void Form_Load();

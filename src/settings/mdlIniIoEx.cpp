@@ -1,11 +1,45 @@
 #include "settings/mdlIniIoEx.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include "board/App.h"
+#include "board/Form1.h"
+#include "board/frmCtl.h"
+#include "companion/Companion.h"
+#include "companion/MessageBox.h"
+#include "settings/frmOption.h"
+#include "widgets/ChimeiCtl_C2.h"
+#include "widgets/Q_Degit.h"
 
-// Placeholder until the settings file lands.
 namespace mirax {
+namespace {
+
+// Numbers and texts of the run-time errors these operations can meet.
+constexpr int kBadArgument = 5;
+constexpr int kDeviceIo = 57;
+constexpr int kDiskFull = 61;
+constexpr int kCannotWrite = 70;
+constexpr int kPathAccess = 75;
+constexpr int kLibraryCall = 453;
+
+SettingsError fileError(const QFileDevice& file, bool writing) {
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return {kDiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
+    case QFileDevice::PermissionsError:
+        return {kCannotWrite, QStringLiteral("書き込みできません。")};
+    case QFileDevice::OpenError:
+        if (writing) return {kCannotWrite, QStringLiteral("書き込みできません。")};
+        return {kPathAccess, QStringLiteral("パス/ファイル アクセス エラーです。")};
+    default:
+        return {kDeviceIo, QStringLiteral("デバイス I/O エラーです。")};
+    }
+}
+
+} // namespace
 
 mdlIniIoEx::mdlIniIoEx(App& app) : m_app(app) {}
 mdlIniIoEx::~mdlIniIoEx() = default;
@@ -14,7 +48,127 @@ QString mdlIniIoEx::settingsPath() const {
     return QDir(m_app.exeDir()).filePath(m_app.exeBaseName() + QStringLiteral(".in4"));
 }
 
-void mdlIniIoEx::LoadSettings() {}
-void mdlIniIoEx::SaveSettings() {}
+QString mdlIniIoEx::errorText(int code, const QString& description) {
+    return QStringLiteral("エラー Code:") + QString::number(code) + QStringLiteral("\r\n内容:") + description;
+}
+
+void mdlIniIoEx::showError(int code, const QString& description) {
+    MessageBox::show(m_app.ctl, m_app.exeBaseName(), errorText(code, description));
+}
+
+void mdlIniIoEx::SaveSettings() {
+    try {
+        Form1* board = m_app.form1;
+        for (int i = 1; i <= 30; ++i) {
+            SettingsRecord::DegitEntry& e = m_record.Degit[i - 1];
+            e.ZeroMode = board->Degit[i]->ZeroMode();
+            e.Shift = board->Degit[i]->Shift();
+            e.FillZero = board->Degit[i]->FillZero();
+        }
+        m_app.option->GetOptionInfo();
+        const CtrlData ctl = m_app.ctl->GetCtrlDataInfo();
+        m_record.EntryMode = ctl.EntryMode;
+        m_record.ScrollSpeed = ctl.ScrollSpeed;
+        m_record.ScrollInterval = ctl.ScrollInterval;
+        m_record.LateNight = ctl.LateNight;
+        m_record.PreviewOpen = ctl.PreviewOpen;
+        m_record.CtlLeft = ctl.LeftTwips;
+        m_record.CtlTop = ctl.TopTwips;
+        const QPoint form = board->GetFormInfo();
+        m_record.FormLeft = form.x();
+        m_record.FormTop = form.y();
+
+        QString why;
+        const std::optional<QByteArray> bytes = m_record.toBytes(&why);
+        if (!bytes)
+            throw SettingsError(kBadArgument,
+                                QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+        writeFile(*bytes);
+    } catch (const SettingsError& e) {
+        showError(e.code(), e.description());
+    } catch (const CompanionError& e) {
+        showError(kLibraryCall, QString::fromUtf8(e.what()));
+    }
+}
+
+// The new file is written beside the old one and takes its place in one step,
+// so a full disk or a crash mid-write leaves the previous settings intact.
+void mdlIniIoEx::writeFile(const QByteArray& bytes) {
+    const QString path = settingsPath();
+    const QFileInfo existing(path);
+    // A read-only settings file stays as it is, as an in-place write would find it.
+    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+        throw SettingsError(kCannotWrite, QStringLiteral("書き込みできません。"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw fileError(file, true);
+    if (file.write(bytes) != bytes.size()) {
+        const SettingsError error = fileError(file, true);
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit()) throw fileError(file, true);
+}
+
+void mdlIniIoEx::LoadSettings() {
+    const QString path = settingsPath();
+    if (!QFileInfo::exists(path)) return;
+    try {
+        QByteArray bytes;
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) throw fileError(file, false);
+            // No valid file is longer; whatever follows is not read.
+            bytes = file.read(SettingsRecord::kMaxBytes);
+            if (file.error() != QFileDevice::NoError) throw fileError(file, false);
+        }
+        m_record = SettingsRecord::fromBytes(bytes);
+        applyLoaded();
+    } catch (const SettingsError& e) {
+        showError(e.code(), e.description());
+    } catch (const CompanionError& e) {
+        showError(kLibraryCall, QString::fromUtf8(e.what()));
+    }
+}
+
+void mdlIniIoEx::applyLoaded() {
+    Form1* board = m_app.form1;
+    const SettingsRecord& r = m_record;
+    for (int i = 1; i <= 30; ++i) {
+        Q_Degit* d = board->Degit[i];
+        d->setZeroMode(r.Degit[i - 1].ZeroMode);
+        d->setShift(r.Degit[i - 1].Shift);
+        d->setFillZero(r.Degit[i - 1].FillZero);
+        d->setBackColor(r.DigitColor[0]);
+        d->setBaseForeColor(r.DigitColor[1]);
+        d->setDegitForeColor(r.DigitColor[2]);
+        d->setValue(QStringLiteral(" "));
+    }
+    for (Q_Degit* d : board->TimeDegit) {
+        d->setBackColor(r.DigitColor[0]);
+        d->setBaseForeColor(r.DigitColor[1]);
+        d->setDegitForeColor(r.DigitColor[2]);
+    }
+    ChimeiCtl_C2* chimei = board->ChimeiCtl;
+    chimei->setBackColor(r.ChimeiBackColor);
+    chimei->setForeColor(r.ChimeiForeColor);
+    chimei->setTsugiwaMode(r.TsugiwaMode);
+    chimei->setTsugiwaColor(r.TsugiwaColor);
+    chimei->setTsugiwaBold(r.TsugiwaBold != 0);
+    chimei->setTsugiwaFontMode(r.TsugiwaFontMode);
+
+    m_app.option->SetOptionInfo();
+
+    CtrlData ctl;
+    ctl.EntryMode = r.EntryMode;
+    ctl.ScrollSpeed = r.ScrollSpeed;
+    ctl.ScrollInterval = r.ScrollInterval;
+    ctl.LateNight = r.LateNight;
+    ctl.PreviewOpen = r.PreviewOpen;
+    ctl.LeftTwips = r.CtlLeft;
+    ctl.TopTwips = r.CtlTop;
+    m_app.ctl->SetCtrlDataInfo(ctl);
+    board->SetFormInfo(QPoint(r.FormLeft, r.FormTop));
+    m_app.option->SetProp();
+}
 
 } // namespace mirax

@@ -1,10 +1,26 @@
 #pragma once
 // The settings file beside the executable: written once at shutdown, read once at start-up.
 #include <QString>
+#include <stdexcept>
+
+#include "settings/SettingsRecord.h"
 
 namespace mirax {
 
 class App;
+
+// A failure while loading or saving, with the number and description its message shows.
+class SettingsError : public std::runtime_error {
+  public:
+    SettingsError(int code, const QString& description)
+        : std::runtime_error(description.toStdString()), m_code(code), m_description(description) {}
+    int code() const { return m_code; }
+    const QString& description() const { return m_description; }
+
+  private:
+    int m_code;
+    QString m_description;
+};
 
 class mdlIniIoEx {
   public:
@@ -16,12 +32,21 @@ class mdlIniIoEx {
     // The settings file's path: the executable's folder, its base name and ".in4".
     QString settingsPath() const;
 
+    // The image of the options that goes to and from the file.
+    SettingsRecord& record() { return m_record; }
     // The colour picker's 17 custom colours, kept with the settings.
-    quint32* customColors() { return m_customColors; }
+    quint32* customColors() { return m_record.CustomColors; }
+
+    // "エラー Code:" number, CR LF, "内容:" description.
+    static QString errorText(int code, const QString& description);
 
   private:
+    void applyLoaded();
+    void writeFile(const QByteArray& bytes);
+    void showError(int code, const QString& description);
+
     App& m_app;
-    quint32 m_customColors[17] = {};
+    SettingsRecord m_record;
 };
 
 } // namespace mirax
