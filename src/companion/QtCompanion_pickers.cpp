@@ -40,6 +40,7 @@ void paintSwatch(QPushButton* swatch, quint32 colorref) {
     swatch->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }"
                                          "QPushButton:checked { border: 2px solid #000000; }")
                               .arg(fromColorRef(colorref).name()));
+    swatch->setProperty("colorref", colorref);
 }
 
 // Basic colours, a table of 17 custom colours that the user can fill, and the

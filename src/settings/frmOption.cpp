@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -673,7 +674,9 @@ void frmOption::connectHandlers() {
             // Handed to the desktop as a file URL, never to a shell; failures stay silent.
             const QString folder = Text2[i]->text();
             if (folder.isEmpty()) return;
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+            const QString target =
+                QDir::isAbsolutePath(folder) ? folder : QFileInfo(folder).absoluteFilePath();
+            QDesktopServices::openUrl(QUrl::fromLocalFile(target));
         });
     }
     for (int i = 0; i < 3; ++i) {

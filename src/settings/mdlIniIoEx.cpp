@@ -100,9 +100,15 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
         throw SettingsError(kCannotWrite, QStringLiteral("書き込みできません。"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw fileError(file, true);
+    // Unbuffered, so a short write shows in write()'s count: a buffered one can
+    // fail inside commit() and still be committed cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fileError(file, true);
     if (file.write(bytes) != bytes.size()) {
-        const SettingsError error = fileError(file, true);
+        // A short write without an error is a full disk (or a file size limit).
+        const SettingsError error =
+            file.error() == QFileDevice::NoError
+                ? SettingsError(kDiskFull, QStringLiteral("ディスクの空き容量が不足しています。"))
+                : fileError(file, true);
         file.cancelWriting();
         throw error;
     }
