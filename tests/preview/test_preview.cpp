@@ -21,6 +21,7 @@
 
 #include "TestMain.h"
 #include "board/BoardFixture.h"
+#include "board/DriveFixture.h"
 #include "board/frmCtl.h"
 #include "companion/Clock.h"
 #include "companion/Cp932.h"
@@ -415,6 +416,30 @@ class TestPreview : public QObject {
         const QImage image = ctl->picSeirikenPrev->image();
         for (int x = 20; x < 200; ++x)
             QCOMPARE(image.pixel(x, 86), qRgb(255, 255, 255));
+    }
+
+    // Route set and each step draw the stop they show, in the order of the route.
+    void theDisplayOfEachStopDrawsItsTicket() {
+        board.reset();
+        test::DriveFixture f;
+        f.opt()->chkUseSeiriPrev->setChecked(true);
+        f.opt()->txtSeiriPlgDir->setText(example(QStringLiteral("plain.4SP")));
+        f.writeRoute(QStringLiteral("123"), test::numberedRoute(4)); // the file of route 00123
+        f.setRoute(QStringLiteral("00123"), QStringLiteral("002"));
+        f.forward();
+        f.forward();
+        f.forward(); // already at the last record: no display, no drawing
+        QCOMPARE(companion.draws.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const DrawCall& call = companion.draws[i];
+            QCOMPARE(call.position, qint16(i + 2));
+            QCOMPARE(call.stopName, QStringLiteral("停留所%1").arg(i + 2));
+            QCOMPARE(call.ticketNumber, qint16(i + 2));
+            QCOMPARE(call.route, 123);
+            QCOMPARE(call.date, QStringLiteral("12-24-2008"));
+            QCOMPARE(call.companyIndex, qint16(-1));
+        }
+        QVERIFY(!allWhite(f.ctl()->picSeirikenPrev->image()));
     }
 
     void routeNumbers_data() {
