@@ -290,9 +290,10 @@ void frmCtl::connectHandlers() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Check4, &QPushButton::toggled, this, [this] { m_app.preview->Check4_Click(); });
-    connect(picSeirikenPrev, &PictureBox::mousePressed, this, [this](Qt::MouseButton button, const QPoint& at) {
-        m_app.preview->picSeirikenPrev_MouseDown(button, at);
-    });
+    connect(picSeirikenPrev, &PictureBox::mousePressed, this,
+            [this](Qt::MouseButton button, const QPoint& at) {
+                m_app.preview->picSeirikenPrev_MouseDown(button, at);
+            });
     connect(MnuHideCopy, &QAction::triggered, this, [this] { m_app.preview->MnuHideCopy_Click(); });
     connect(cmdTapeBack, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeBack_Click(); });
     connect(cmdTapeNext, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeNext_Click(); });
