@@ -1,6 +1,7 @@
 #pragma once
 // The stop-name line: a dot-matrix LED row that draws each character from a
 // tiny glyph picture and scrolls names longer than the line.
+#include <QFont>
 #include <QImage>
 #include <QVariantMap>
 #include <QWidget>
@@ -53,6 +54,8 @@ class ChimeiCtl_C2 : public QWidget {
     const QImage& surface() const { return m_surface; }
     int surfaceLeft() const { return m_surfaceLeft; }
     bool isScrolling() const { return m_scrollDepth > 0; }
+    // How many scrolls are running, nested inside one another.
+    int scrollDepth() const { return m_scrollDepth; }
 
   signals:
     void propertyChanged(const QString& name);
@@ -62,6 +65,17 @@ class ChimeiCtl_C2 : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    // The scroll of a long name; returns when the stop flag is set again.
+    void ScrollName();
+    // Lets events (input included) run until `deadlineMs`; false when the application is quitting.
+    bool waitForFrame(qint64 deadlineMs);
+    void clearSurface();
+    // The glyph picture: cleared, drawn with its current face, size, weight and y, then sampled.
+    void clearGlyph();
+    void drawGlyph(const QString& text);
+    void plotGlyph(int x, int y, quint32 colorRef);
+    void setGlyphFace(const QString& windowsName);
+
     quint32 m_backColor = 0x808080;
     quint32 m_foreColor = 0x80C0FF;
     qint16 m_speed = 5;
@@ -78,6 +92,14 @@ class ChimeiCtl_C2 : public QWidget {
     int m_scrollDepth = 0;
     QImage m_surface;
     int m_surfaceLeft = 0;
+
+    QImage m_glyph;
+    QString m_glyphFace;
+    int m_glyphPoints = 14;
+    bool m_glyphBold = false;
+    int m_glyphY = 0;
+    QFont m_glyphFont;
+    bool m_glyphFontStale = true;
 };
 
 } // namespace mirax

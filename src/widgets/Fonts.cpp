@@ -33,6 +33,10 @@ QString resolve(const QString& windowsName) {
         found = firstInstalled({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
                                 QStringLiteral("IPAMincho"), QStringLiteral("Noto Sans CJK JP"),
                                 QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
+        if (found.isEmpty()) {
+            const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+            if (!japanese.isEmpty()) found = japanese.first();
+        }
         std::fprintf(stderr, "miraxboard: no stand-in face for \"%s\" is installed; using \"%s\"\n",
                      windowsName.toUtf8().constData(),
                      found.isEmpty() ? "(default)" : found.toUtf8().constData());
