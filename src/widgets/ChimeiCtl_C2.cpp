@@ -30,9 +30,10 @@ constexpr QRgb kWhite = 0xFFFFFFFFu;
 // puts a 19 px character where the Windows faces put it.
 constexpr double kEmAscent = 0.88;
 
-// A stall longer than this inside a scroll (a blocking handler) resumes where it
-// was instead of jumping ahead.
-constexpr qint64 kMaxCatchUpMs = 100;
+// Frames that come late on a busy machine are caught up, so the pace holds. A
+// stall longer than this (a modal dialog or a blocking handler run from inside
+// the scroll) resumes where the line stood instead of jumping ahead.
+constexpr qint64 kMaxCatchUpMs = 1000;
 
 QString windowsFace(Face face) {
     return face == Face::Gothic ? fonts::kGothic : fonts::kMincho;

@@ -466,6 +466,36 @@ class TestChimei : public QObject {
         QCOMPARE(c.surfaceLeft(), 0);
     }
 
+    void lateFramesCatchUpLongStallsResume() {
+        // A busy machine delays frames: the pace holds. A handler that holds the thread for
+        // seconds (a modal dialog) does not make the name jump when it returns.
+        virtualClock().setYieldStepMs(20);
+        ChimeiCtl_C2 c;
+        int phase = 0, beforeShort = 0, afterShort = 0, afterLong = 0;
+        Ticker ticker([&] {
+            if (!c.isScrolling() || c.surfaceLeft() > -40) return;
+            switch (phase++) {
+            case 0:
+                beforeShort = c.surfaceLeft();
+                virtualClock().advance(400);
+                break;
+            case 1:
+                afterShort = c.surfaceLeft();
+                virtualClock().advance(5000);
+                break;
+            case 2:
+                afterLong = c.surfaceLeft();
+                c.SetChimei(kShort);
+                break;
+            }
+        });
+        c.SetChimei(kLong10);
+        QCOMPARE(phase, 3);
+        QVERIFY2(qAbs(afterShort - beforeShort + 42) <= 2,
+                 qPrintable(QString::number(afterShort - beforeShort)));
+        QVERIFY2(qAbs(afterLong - afterShort + 2) <= 2, qPrintable(QString::number(afterLong - afterShort)));
+    }
+
     void emptyTextDoesNotStopTheScroll() {
         virtualClock().setYieldStepMs(20);
         ChimeiCtl_C2 c;
