@@ -56,6 +56,8 @@ class ChimeiCtl_C2 : public QWidget {
     bool isScrolling() const { return m_scrollDepth > 0; }
     // How many scrolls are running, nested inside one another.
     int scrollDepth() const { return m_scrollDepth; }
+    // Ends any running scroll at its next step, as the next name would, keeping the picture.
+    void stopScroll() { m_stopFlag = true; }
 
   signals:
     void propertyChanged(const QString& name);

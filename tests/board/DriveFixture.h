@@ -72,8 +72,17 @@ class ScopedClock {
 };
 
 struct DriveFixture : BoardFixture {
+    // A long stop name scrolls until the next name is set; end it as the user's next step
+    // would, so that every step returns with the line drawn.
+    QTimer scrollEnder;
+
     DriveFixture() {
         start();
+        scrollEnder.setInterval(0);
+        QObject::connect(&scrollEnder, &QTimer::timeout, [this] {
+            if (board()->ChimeiCtl->isScrolling()) board()->ChimeiCtl->stopScroll();
+        });
+        scrollEnder.start();
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         opt()->Text2[0]->setText(path(QStringLiteral("fare")));
     }
