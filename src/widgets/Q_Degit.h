@@ -12,7 +12,9 @@ class Q_Degit : public QWidget {
   public:
     explicit Q_Degit(QWidget* parent = nullptr);
 
-    // Opens the companion's digit settings dialog; returns its result unchanged.
+    // Opens the companion's digit settings dialog and takes back the three
+    // settings it leaves, whatever it returns; returns its result unchanged.
+    // A CompanionError reaches the caller with the settings untouched.
     qint32 ShowSetDlg();
 
     quint32 BaseForeColor() const { return m_baseForeColor; }
@@ -41,7 +43,10 @@ class Q_Degit : public QWidget {
     quint32 BackColor() const { return m_backColor; }
     void setBackColor(quint32 c);
 
-    // Stored properties, by their documented keys.
+    // Stored properties, by their documented keys. Reading takes every value as
+    // it is (missing keys get their defaults) and only clears the face to
+    // BackColor; the window takes the size of the stored Keta and DegitSize.
+    // Writing leaves out values equal to their defaults.
     void readProperties(const QVariantMap& stored);
     QVariantMap writeProperties() const;
 

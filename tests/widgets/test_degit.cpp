@@ -12,8 +12,6 @@
 using namespace mirax;
 using mirax::test::decodeFace;
 
-Q_DECLARE_METATYPE(QVariant)
-
 namespace {
 
 // The digit settings dialog, answering as told and recording what it was given.
