@@ -47,7 +47,11 @@ qint32 QtCompanion::KZ4_SetPlgComment(const QString& path, QPlainTextEdit* comme
 qint32 QtCompanion::KZ4_SetCorpAddList(const QString& path, QComboBox* companyList) {
     const auto plugin = loadPlugin(path);
     if (!plugin || !companyList) return 0;
+    // Adding entries leaves the choice as it was: a list with none chosen stays at -1
+    // until the user picks a company (Qt would otherwise select the first entry).
+    const int chosen = companyList->currentIndex();
     companyList->addItems(plugin->companies);
+    companyList->setCurrentIndex(chosen);
     return static_cast<qint32>(plugin->companies.size());
 }
 
