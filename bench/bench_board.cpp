@@ -85,7 +85,7 @@ void BM_ReadFareFile301(benchmark::State& state) {
                            bytes);
         const qint16 count = farefile::recordCount(bytes);
         if (farefile::check(count, 1) != farefile::Check::Ok) state.SkipWithError("not a loadable file");
-        table->StoreRoute(farefile::readRecords(bytes, count));
+        farefile::readInto(bytes, count, *table);
         const auto end = Steady::now();
         benchmark::DoNotOptimize(table->row(301).Column[150]);
         const double elapsed = std::chrono::duration<double>(end - start).count();
@@ -95,6 +95,24 @@ void BM_ReadFareFile301(benchmark::State& state) {
     reportSpread(state, us);
 }
 BENCHMARK(BM_ReadFareFile301)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same without the file system: bytes already in memory to the filled table.
+void BM_FareBytesToTable301(benchmark::State& state) {
+    const QByteArray bytes = farefile::write(fullRoute());
+    auto table = std::make_unique<RouteTable>();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Steady::now();
+        farefile::readInto(bytes, farefile::recordCount(bytes), *table);
+        const auto end = Steady::now();
+        benchmark::DoNotOptimize(table->row(301).Column[150]);
+        const double elapsed = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(elapsed);
+        us.push_back(elapsed * 1e6);
+    }
+    reportSpread(state, us);
+}
+BENCHMARK(BM_FareBytesToTable301)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // "データ送り" clicked until the last fare window is drawn; the stop name is not counted.
 void BM_StepToLastFareWindow(benchmark::State& state) {

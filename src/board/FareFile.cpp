@@ -25,10 +25,10 @@ class Cursor {
     }
     qint16 i16() { return static_cast<qint16>(u16()); }
 
-    // Up to `length` bytes, fewer at the end of the data.
+    // Up to `length` bytes, fewer at the end of the data; a view that lives as long as the data.
     QByteArray take(qsizetype length) {
         const qsizetype n = qMin(length, m_size - m_pos);
-        QByteArray out(m_data + m_pos, n);
+        const QByteArray out = QByteArray::fromRawData(m_data + m_pos, n);
         m_pos += n;
         return out;
     }
@@ -37,9 +37,7 @@ class Cursor {
     // The 150 columns; the common case of a whole record in the data reads them in one pass.
     void columns(std::array<qint16, 151>& column) {
         if (m_size - m_pos >= 300) {
-            const auto* p = reinterpret_cast<const uchar*>(m_data + m_pos);
-            for (size_t c = 1; c <= 150; ++c, p += 2)
-                column[c] = qFromLittleEndian<qint16>(p);
+            qFromLittleEndian<qint16>(m_data + m_pos, 150, &column[1]);
             m_pos += 300;
             return;
         }
@@ -72,18 +70,37 @@ qint16 recordCount(const QByteArray& bytes) {
     return Cursor(bytes).i16();
 }
 
+namespace {
+
+// One record; false (the record left as it was) once the data has ended.
+bool readRecord(Cursor& in, RouteRecord& r) {
+    if (in.atEnd()) return false;
+    const QByteArray name = in.take(in.u16());
+    r.StopName = name.isEmpty() ? QString() : cp932::decode(name);
+    r.TicketNumber = in.i16();
+    in.columns(r.Column);
+    return true;
+}
+
+} // namespace
+
 QList<RouteRecord> readRecords(const QByteArray& bytes, int count) {
     QList<RouteRecord> records(qMax(0, count));
     Cursor in(bytes);
     in.u16(); // the count
-    for (RouteRecord& r : records) {
-        if (in.atEnd()) break; // the rest stay empty names and zeros
-        const QByteArray name = in.take(in.u16());
-        if (!name.isEmpty()) r.StopName = cp932::decode(name);
-        r.TicketNumber = in.i16();
-        in.columns(r.Column);
-    }
+    for (RouteRecord& r : records)
+        if (!readRecord(in, r)) break; // the rest stay empty names and zeros
     return records;
+}
+
+void readInto(const QByteArray& bytes, int count, RouteTable& table) {
+    if (count > RouteTable::kRows) throw std::out_of_range("more records than the table's rows");
+    Cursor in(bytes);
+    in.u16();
+    for (int k = 1; k <= RouteTable::kRows; ++k) {
+        RouteRecord& row = table.rows[static_cast<size_t>(k)];
+        if (k > count || !readRecord(in, row)) row = RouteRecord{};
+    }
 }
 
 QByteArray write(const QList<RouteRecord>& records, qint16 declaredCount) {

@@ -23,6 +23,8 @@ qint16 recordCount(const QByteArray& bytes);
 // Reads `count` records after the count. Reading stops at the end of the bytes:
 // fields that lie beyond it read as empty names and zeros.
 QList<RouteRecord> readRecords(const QByteArray& bytes, int count);
+// The same straight into `table`, which is cleared first; `count` must not exceed its rows.
+void readInto(const QByteArray& bytes, int count, RouteTable& table);
 
 // The file for `records`; `declaredCount` overrides the count written in front.
 QByteArray write(const QList<RouteRecord>& records);

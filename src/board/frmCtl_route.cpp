@@ -106,7 +106,7 @@ void frmCtl::Command1_Click(int index) {
 
         RecordCount = count;
         StopIndex = static_cast<qint16>(SectionNumber - 1);
-        Route.StoreRoute(farefile::readRecords(bytes, count));
+        farefile::readInto(bytes, count, Route);
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "TestMain.h"
 #include "board/FareFile.h"
@@ -92,6 +93,29 @@ class TestFareFile : public QObject {
         QByteArray cutName = farefile::write({record(QStringLiteral("東山団地"), 1, {})});
         cutName.truncate(2 + 2 + 4);
         QCOMPARE(farefile::readRecords(cutName, 1)[0].StopName, QStringLiteral("東山"));
+    }
+
+    void readIntoReplacesTheWholeTable() {
+        auto table = std::make_unique<RouteTable>();
+        QList<RouteRecord> five;
+        for (int i = 1; i <= 5; ++i)
+            five << record(QStringLiteral("旧%1").arg(i), qint16(i), {{1, qint16(i)}});
+        farefile::readInto(farefile::write(five), 5, *table);
+        QCOMPARE(table->row(5).StopName, QStringLiteral("旧5"));
+
+        // Three records, the third cut short: rows beyond what the file holds are empty again.
+        QByteArray three = farefile::write(
+            {record(QStringLiteral("新1"), 1, {{1, 7}}), record(QStringLiteral("新2"), 2, {{1, 8}})}, 3);
+        farefile::readInto(three, 3, *table);
+        QCOMPARE(table->row(1).StopName, QStringLiteral("新1"));
+        QCOMPARE(table->row(2).Column[1], qint16(8));
+        for (int k : {3, 4, 5}) {
+            QVERIFY(table->row(k).StopName.isEmpty());
+            QCOMPARE(table->row(k).TicketNumber, qint16(0));
+            QCOMPARE(table->row(k).Column[1], qint16(0));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, farefile::readInto(three, 302, *table));
+        QCOMPARE(table->row(1).StopName, QStringLiteral("新1"));
     }
 
     void recordCountOfShortFiles() {
