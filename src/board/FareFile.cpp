@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <limits>
+#include <stdexcept>
 
 #include "companion/Cp932.h"
 
