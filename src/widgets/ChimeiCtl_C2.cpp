@@ -231,12 +231,15 @@ bool ChimeiCtl_C2::waitForFrame(qint64 deadlineMs) {
 }
 
 void ChimeiCtl_C2::ScrollName() {
+    // A handler run from inside the scroll may delete the control: touch nothing then.
     const QPointer<ChimeiCtl_C2> alive(this);
     struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(m_scrollDepth);
+        const QPointer<ChimeiCtl_C2>& control;
+        explicit Depth(const QPointer<ChimeiCtl_C2>& c) : control(c) { ++control->m_scrollDepth; }
+        ~Depth() {
+            if (control) --control->m_scrollDepth;
+        }
+    } depth(alive);
     Clock& clock = Clock::instance();
 
     Refresh();

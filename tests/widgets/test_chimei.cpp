@@ -579,6 +579,17 @@ class TestChimei : public QObject {
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("Speed"));
     }
 
+    void deletedWhileScrolling() {
+        virtualClock().setYieldStepMs(20);
+        auto* c = new ChimeiCtl_C2;
+        QPointer<ChimeiCtl_C2> watch(c);
+        Ticker ticker([&] {
+            if (watch && watch->isScrolling() && watch->surfaceLeft() < -20) delete watch.data();
+        });
+        c->SetChimei(kLong10);
+        QVERIFY(!watch);
+    }
+
     void prefixMakesSevenCellsScroll() {
         virtualClock().setYieldStepMs(20);
         ChimeiCtl_C2 c;
