@@ -38,7 +38,7 @@ QDialogButtonBox* okCancel(QDialog* dialog) {
 
 void paintSwatch(QPushButton* swatch, quint32 colorref) {
     swatch->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }"
-                                         "QPushButton:checked { border: 2px solid #000000; }")
+                                         "QPushButton:checked { border: 2px solid #0050FF; }")
                               .arg(fromColorRef(colorref).name()));
     swatch->setProperty("colorref", colorref);
 }

@@ -29,7 +29,8 @@ class frmOption : public QDialog {
   public:
     explicit frmOption(App& app, QWidget* parent = nullptr);
 
-    // Operations other windows call.
+    // Operations other windows call. SetOptionInfo throws SettingsError for a
+    // list index its list does not have; what was set before stays.
     void GetOptionInfo();
     void SetOptionInfo();
     void SetProp();

@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -261,10 +264,13 @@ class TestSettingsFile : public QObject {
         BoardFixture f;
         f.start();
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("miraxboard.in4")));
-        f.app->ini->SaveSettings();
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text,
+        // The exit goes on after the message.
+        MessageBox::queueAnswer(true);
+        f.app->ctl->close();
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown().last().text,
                  QStringLiteral("エラー Code:70\r\n内容:書き込みできません。"));
+        QVERIFY(f.app->quitRequested());
         QVERIFY(QFileInfo(f.app->ini->settingsPath()).isDir());
     }
 
@@ -274,6 +280,20 @@ class TestSettingsFile : public QObject {
         f.start();
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
+    }
+
+    void loadingReloadsThePluginIntoItsPage() {
+        BoardFixture f;
+        SettingsRecord r;
+        r.UsePreview = 1;
+        r.PluginFile = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/plain.4SP");
+        QVERIFY(QFileInfo::exists(r.PluginFile));
+        writeFile(f.path(QStringLiteral("miraxboard.in4")), *r.toBytes());
+        f.start();
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(f.app->option->txtSeiriPlgDir->text(), r.PluginFile);
+        QVERIFY(f.app->option->List1->count() > 0);
+        QVERIFY(!f.app->option->Frame10->isHidden());
     }
 
     void aListIndexOutOfRangeStopsTheLoadWithTheMessage() {
@@ -394,7 +414,12 @@ class TestSettingsFile : public QObject {
         for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
             if (!o->findChild<QRadioButton*>(it.key()))
                 QVERIFY2(it.value() != defaults.value(it.key()), qPrintable(it.key()));
-        const CtrlData panel = f.app->ctl->GetCtrlDataInfo();
+        frmCtl* ctl = f.app->ctl;
+        ctl->HScroll1[0]->setValue(700);
+        ctl->HScroll1[1]->setValue(1500);
+        ctl->Check2->setChecked(true);
+        ctl->move(300, 200);
+        const CtrlData panel = ctl->GetCtrlDataInfo();
 
         // Quit as a user does: the exit question, answered Yes.
         MessageBox::queueAnswer(true);
@@ -421,6 +446,10 @@ class TestSettingsFile : public QObject {
             QCOMPARE(f.app->ini->customColors()[i], 0x00050000u + quint32(i));
         const CtrlData back = f.app->ctl->GetCtrlDataInfo();
         QCOMPARE(panelBytes(back).toHex(), panelBytes(panel).toHex());
+        QCOMPARE(f.app->ctl->pos(), QPoint(300, 200));
+        QCOMPARE(f.app->ctl->HScroll1[0]->value(), 700);
+        QCOMPARE(f.app->ctl->HScroll1[1]->value(), 1500);
+        QVERIFY(f.app->ctl->Check2->isChecked());
     }
 };
 
