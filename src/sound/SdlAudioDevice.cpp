@@ -143,6 +143,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::startMixer(const Options& options) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirax Board");
+    // SDL would turn SIGINT/SIGTERM into an SDL quit event nobody reads, and the program
+    // would then ignore kill; let the signals keep their usual meaning.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const auto openOn = [&](const QByteArray& driver) {
         if (driver.isEmpty())
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);

@@ -56,11 +56,17 @@ done
 
 ask_close() {
     "$x11close" "$panel"
-    question=$(timeout 10 xdotool search --sync --name '^ミラクスの終了確認$' | head -1)
+    question=$(timeout 20 xdotool search --sync --name '^ミラクスの終了確認$' | head -1)
     [ -n "$question" ] || fail "no exit question"
-    xdotool windowfocus --sync "$question"
-    sleep 0.3
-    xdotool key "$1"
+    # Answer it; on a loaded machine focus may come late, so retry until the box is gone.
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$question" 2>/dev/null || true
+        sleep 0.3
+        xdotool key "$1"
+        sleep 0.5
+        xdotool search --name '^ミラクスの終了確認$' >/dev/null 2>&1 || return 0
+    done
+    fail "the exit question did not take the answer $1"
 }
 
 # No keeps both windows.
