@@ -19,9 +19,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QUrl>
+#include <QWindow>
 #include <cmath>
 
 #include "board/App.h"
+#include "board/frmCtl.h"
 #include "companion/Clock.h"
 #include "companion/MessageBox.h"
 #include "companion/Services.h"
@@ -190,6 +192,13 @@ void frmOption::reject() {}
 
 void frmOption::closeEvent(QCloseEvent* event) {
     event->ignore();
+}
+
+// A dialog of the control panel: kept over it and out of the taskbar.
+void frmOption::showEvent(QShowEvent* event) {
+    if (m_app.ctl && windowHandle() && m_app.ctl->windowHandle())
+        windowHandle()->setTransientParent(m_app.ctl->windowHandle());
+    QDialog::showEvent(event);
 }
 
 qint16 frmOption::checkValue(const QCheckBox* box) {

@@ -14,7 +14,7 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "widgets/ChimeiCtl_C2.h"
-#include "widgets/ColorRef.h"
+#include "widgets/LabelColor.h"
 #include "widgets/Q_Degit.h"
 
 namespace mirax {
@@ -34,12 +34,6 @@ void setList(QComboBox* list, qint16 index) {
     if (index < -1 || index >= list->count())
         throw SettingsError(380, QStringLiteral("プロパティの値が不正です。"));
     list->setCurrentIndex(index);
-}
-
-// The board's labels carry their look in a style sheet, so the colour goes there too.
-void setLabelColor(QLabel* label, quint32 colorref) {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(fromColorRef(colorref).name(QColor::HexRgb)));
 }
 
 } // namespace
@@ -211,7 +205,7 @@ void frmOption::SetProp() {
     if (ctl->Option4[1]->isChecked()) numberColor = Command5[1]->color();
     if (ctl->Option4[2]->isChecked()) numberColor = Command5[2]->color();
     for (int k = 1; k <= 30; ++k)
-        setLabelColor(board->lblSeiriNum[k], numberColor);
+        setLabelTextColor(board->lblSeiriNum[k], numberColor);
 
     auto colorDigits = [this](Q_Degit* d) {
         d->setBackColor(Command8[0]->color());

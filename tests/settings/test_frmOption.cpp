@@ -20,6 +20,7 @@
 #include "settings/mdlIniIoEx.h"
 #include "widgets/ChimeiCtl_C2.h"
 #include "widgets/ColorRef.h"
+#include "widgets/LabelColor.h"
 #include "widgets/Q_Degit.h"
 
 using namespace mirax;
@@ -29,8 +30,7 @@ using mirax::test::ScriptedPickers;
 namespace {
 
 quint32 labelColor(QLabel* label) {
-    label->ensurePolished();
-    return toColorRef(label->palette().color(label->foregroundRole()));
+    return labelTextColor(label);
 }
 
 QString captionOf(QWidget* w) {
