@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the real executable in a real X server, looked at and closed as a user would.
-# usage: smoke.sh MIRAXBOARD X11CLOSE
+# usage: smoke.sh MIRAXBOARD X11CLOSE EXAMPLES-DIR
 set -euo pipefail
 exe=$1
 x11close=$2
+examples=$3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -28,6 +29,8 @@ xsetroot -solid '#FF00FF'
 
 # A copy under another name: the name is the model number.
 cp "$exe" "$work/MX-3030"
+# Empty folder options mean the current folder: the sample route sits beside it.
+cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 unset QT_QPA_PLATFORM
 (cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
 app_pid=$!
@@ -53,6 +56,21 @@ done
 for inside in "8 0" "0 8" "310 134" "613 260"; do
     [ "$(pixel $inside)" != "FF00FF" ] || fail "pixel $inside inside the board shows the screen"
 done
+
+# A user sets route 1, section 1 from the digit lists and presses リセット.
+eval "$(geometry "$panel")"
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
+click 66 72; click 66 72      # route: last digit 0, then 1
+click 122 72; click 122 72    # section: last digit 0, then 1
+click 60 103                  # リセット (list frame)
+sleep 5                       # the three-second lamp test, then the first stop
+import -window root "$work/route.png"
+# Pixels of exactly one colour inside a rectangle of the screenshot.
+count() { convert "$work/route.png" -crop "$2" +repage -fill white -opaque "#$1" -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:; }
+lit_fare=$(count F8D272 "51x26+71+133")
+[ "${lit_fare:-0}" -gt 20 ] || fail "fare window 1 shows no lit digit after route set"
+name_dots=$(count FFC080 "432x56+131+29")
+[ "${name_dots:-0}" -gt 50 ] || fail "the stop-name line shows no dots after route set"
 
 ask_close() {
     "$x11close" "$panel"
