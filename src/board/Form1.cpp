@@ -1,4 +1,5 @@
 #include "board/Form1.h"
+#include "widgets/ObjectNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +26,6 @@
 
 namespace mirax {
 namespace {
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
 QString fullWidthNumber(int n) {
     QString s = QString::number(n);
     for (QChar& c : s)

@@ -1,4 +1,5 @@
 #include "board/frmCtl.h"
+#include "widgets/ObjectNames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,18 +29,6 @@
 
 namespace mirax {
 namespace {
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-template <typename T> T* make(QWidget* parent, const QString& objectName, const QRect& geometry) {
-    auto* w = new T(parent);
-    w->setObjectName(objectName);
-    w->setGeometry(geometry);
-    return w;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g,
               const QString& style = QStringLiteral("color: white;")) {
     auto* l = make<QLabel>(parent, name, g);

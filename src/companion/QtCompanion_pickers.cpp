@@ -16,14 +16,10 @@
 #include "companion/Clock.h"
 #include "companion/QtCompanion.h"
 #include "widgets/ColorRef.h"
+#include "widgets/ObjectNames.h"
 
 namespace mirax {
 namespace {
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
 QDialogButtonBox* okCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

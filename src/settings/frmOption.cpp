@@ -1,4 +1,5 @@
 #include "settings/frmOption.h"
+#include "widgets/ObjectNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,17 +35,6 @@
 
 namespace mirax {
 namespace {
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-template <typename T> T* make(QWidget* parent, const QString& objectName) {
-    auto* w = new T(parent);
-    w->setObjectName(objectName);
-    return w;
-}
-
 // An explicit group: automatic exclusivity would also take in the push-like
 // buttons of nested pages.
 template <typename Button> void exclusive(QObject* owner, std::initializer_list<Button*> buttons) {
