@@ -63,13 +63,22 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
 click 66 72; click 66 72      # route: last digit 0, then 1
 click 122 72; click 122 72    # section: last digit 0, then 1
 click 60 103                  # リセット (list frame)
-sleep 5                       # the three-second lamp test, then the first stop
-import -window root "$work/route.png"
 # Pixels of exactly one colour inside a rectangle of the screenshot.
 count() { convert "$work/route.png" -crop "$2" +repage -fill white -opaque "#$1" -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:; }
-lit_fare=$(count F8D272 "51x26+71+133")
+# The three-second lamp test, then the first stop; a slow machine may take longer.
+lit_fare=0
+name_dots=0
+for _ in $(seq 30); do
+    sleep 1
+    import -window root "$work/route.png"
+    lit_fare=$(count F8D272 "51x26+71+133")
+    name_dots=$(count FFC080 "432x56+131+29")
+    # Window 30 is lit by the lamp test and blank at the first stop (no fare for ticket 30 there).
+    lamp=$(count F8D272 "51x26+548+223")
+    [ "${lit_fare:-0}" -gt 20 ] && [ "${name_dots:-0}" -gt 50 ] && [ "${lamp:-1}" -eq 0 ] && break
+done
+[ "${lamp:-1}" -eq 0 ] || fail "the lamp test did not end"
 [ "${lit_fare:-0}" -gt 20 ] || fail "fare window 1 shows no lit digit after route set"
-name_dots=$(count FFC080 "432x56+131+29")
 [ "${name_dots:-0}" -gt 50 ] || fail "the stop-name line shows no dots after route set"
 
 ask_close() {
