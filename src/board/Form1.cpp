@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -166,6 +167,12 @@ void Form1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
     if (!m_picture.isNull()) p.drawPixmap(0, 0, m_picture);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The board has no close of its own (a window manager may still offer one):
+    // the run ends only through the control panel.
+    event->ignore();
 }
 
 bool Form1::isOnOwnControl(const QPoint& pos) const {

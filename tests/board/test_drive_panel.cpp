@@ -246,6 +246,37 @@ class TestDrivePanel : public QObject {
         QCOMPARE(f.lastMessage(), QStringLiteral("no version dialog"));
     }
 
+    // No keeps the route and the stop; Yes blanks the line and saves. The board has
+    // no close of its own, whatever the window system offers.
+    void exitWithARouteLoaded() {
+        DriveFixture f;
+        f.writeRoute(QStringLiteral("7"), numberedRoute(4));
+        f.setRoute(QStringLiteral("00007"), QStringLiteral("001"));
+        f.forward();
+        const QImage shown = f.board()->ChimeiCtl->surface().copy();
+        const QString settingsFile = f.path(QStringLiteral("miraxboard.in4"));
+        QVERIFY(!QFile::exists(settingsFile));
+
+        QVERIFY(!f.board()->close());
+        QVERIFY(f.board()->isVisible());
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        MessageBox::queueAnswer(false);
+        QVERIFY(!f.ctl()->close());
+        QCOMPARE(f.ctl()->StopIndex, qint16(1));
+        QCOMPARE(f.ctl()->RecordCount, qint16(4));
+        QCOMPARE(f.board()->ChimeiCtl->surface(), shown);
+        QVERIFY(showsRow(f, numberedRoute(4), 2));
+        QVERIFY(f.board()->isVisible() && f.ctl()->isVisible());
+        QVERIFY(!QFile::exists(settingsFile));
+
+        MessageBox::queueAnswer(true);
+        f.ctl()->close();
+        QVERIFY(f.app->quitRequested());
+        QCOMPARE(f.board()->ChimeiCtl->surface(), f.chimeiDrawnAs(QString(), 0));
+        QVERIFY(QFile::exists(settingsFile));
+    }
+
     void optionsButtonRedrawsTheStopName() {
         DriveFixture f;
         const QImage blank = f.chimeiDrawnAs(QString(), 0);
