@@ -74,7 +74,8 @@ class WrappingButton : public QPushButton {
 } // namespace
 
 void ClickFrame::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit DblClick();
+    // Only the frame's own face: a label or read-out on it keeps its double-clicks.
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) emit DblClick();
     QFrame::mouseDoubleClickEvent(event);
 }
 

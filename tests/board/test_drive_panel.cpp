@@ -129,12 +129,18 @@ class TestDrivePanel : public QObject {
         QVERIFY(c->Frame1[0]->isVisible());
         QVERIFY(!c->Frame1[1]->isVisible());
         f.typeIntoLists(QStringLiteral("3"), QStringLiteral("2"));
+        // A double-click on the frame's title or the keypad's read-out is not one on the frame.
+        QTest::mouseDClick(c->Label5, Qt::LeftButton);
+        QVERIFY(c->Frame1[0]->isVisible());
+        QCOMPARE(c->EntryMode, qint16(0));
 
         f.switchEntry();
         QCOMPARE(c->EntryMode, qint16(0));
         QVERIFY(c->Frame1[1]->isVisible());
         QCOMPARE(c->childAt(60, 70), c->CommandButton1[5]);
         f.click(c->CommandButton1[8]);
+        QTest::mouseDClick(c->Label2[2], Qt::LeftButton);
+        QVERIFY(c->Frame1[1]->isVisible());
 
         f.switchEntry();
         QCOMPARE(c->EntryMode, qint16(1));
