@@ -7,7 +7,8 @@ namespace mirax {
 ReadingTable ReadingTable::defaults() {
     // Each fixes a reading the bundled dictionary gets wrong in bus announcements:
     // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ, the doors read
-    // on'yomi; the last two are stop names of the sample route.
+    // on'yomi; the last three are stop names of the sample route (本町通り reads ホンマチ
+    // before 経由 and ホンチョウ elsewhere, so one reading is fixed for every place).
     static const char16_t* const pairs[][2] = {
         {u"お降りの方", u"おおりのかた"},
         {u"お乗りの方", u"おのりのかた"},
@@ -24,6 +25,7 @@ ReadingTable ReadingTable::defaults() {
         {u"後扉", u"うしろとびら"},
         {u"新田橋", u"にったばし"},
         {u"東山口", u"ひがしやまぐち"},
+        {u"本町通り", u"ほんちょうどおり"},
     };
     ReadingTable table;
     for (const auto& p : pairs)

@@ -273,6 +273,54 @@ class TestOpenJTalk : public QObject {
         QVERIFY2(seconds > 2.0 && seconds < 8.0, qPrintable(QString::number(seconds)));
     }
 
+    // The shipped readings make the dictionary read the sample route's announcements as meant,
+    // and a stop name the same way wherever it stands.
+    void sampleAnnouncementsReadAsMeant_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reading"); // katakana, as the synthesizer pronounces it
+        QTest::newRow("route via 本町通り")
+            << QStringLiteral("このバスは、市役所前、本町通り経由、北山車庫行きです。")
+            << QStringLiteral("シヤクショマエ、ホンチョードーリケーユ、キタヤマシャコユキデス");
+        QTest::newRow("本町通り alone")
+            << QStringLiteral("次は、本町通りです。") << QStringLiteral("ツギワ、ホンチョードーリデス");
+        QTest::newRow("本町三丁目") << QStringLiteral("次は、本町三丁目です。")
+                                    << QStringLiteral("ホンチョーサンチョーメデス");
+        QTest::newRow("新田橋") << QStringLiteral("次は、新田橋です。") << QStringLiteral("ニッタバシデス");
+        QTest::newRow("東山口") << QStringLiteral("次は、東山口です。")
+                                << QStringLiteral("ヒガシヤマグチデス");
+        QTest::newRow("お降りの方") << QStringLiteral("お降りの方は、お知らせください。")
+                                    << QStringLiteral("オオリノカタワ、オシラセクダサイ");
+        QTest::newRow("お降りの際") << QStringLiteral("運賃は, お降りの際にお支払いください。")
+                                    << QStringLiteral("オオリノサイニオシハライクダサイ");
+    }
+    void sampleAnnouncementsReadAsMeant() {
+        QFETCH(QString, text);
+        QFETCH(QString, reading);
+        if (!realEngineInstalled()) QSKIP("open_jtalk, its dictionary or a voice is not installed");
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        QProcess jtalk;
+        jtalk.start(QStringLiteral("/usr/bin/open_jtalk"),
+                    {QStringLiteral("-x"), kDictionary, QStringLiteral("-m"), findVoices({kVoices}).first(),
+                     QStringLiteral("-ow"), dir.filePath(QStringLiteral("out.wav")), QStringLiteral("-ot"),
+                     trace});
+        QVERIFY(jtalk.waitForStarted());
+        jtalk.write(ReadingTable::defaults().apply(text).toUtf8() + '\n');
+        jtalk.closeWriteChannel();
+        QVERIFY(jtalk.waitForFinished(20000));
+        QFile f(trace);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        // The text analysis lists one word a line; its tenth field is the pronunciation.
+        QString spoken;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 1; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+            const QStringList fields = lines[i].split(QLatin1Char(','));
+            if (fields.size() > 9) spoken += fields[9];
+        }
+        spoken.remove(QChar(0x2019));
+        QVERIFY2(spoken.contains(reading), qPrintable(spoken));
+    }
+
     // Through the real mixer on SDL's disk driver: speech comes out of the device.
     void realSentenceReachesTheMixer() {
         if (!realEngineInstalled()) QSKIP("open_jtalk, its dictionary or a voice is not installed");
