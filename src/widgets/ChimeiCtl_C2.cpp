@@ -98,8 +98,9 @@ void ChimeiCtl_C2::setGlyphFace(const QString& windowsName) {
 
 void ChimeiCtl_C2::drawGlyph(const QString& text) {
     const int pixels = fonts::pointsToPixels(m_glyphPoints);
-    if (m_glyphFontStale || m_glyphFont.pixelSize() != pixels || m_glyphFont.bold() != m_glyphBold) {
-        m_glyphFont = fonts::font(m_glyphFace, m_glyphPoints, m_glyphBold);
+    if (m_glyphFontStale || m_glyphFont.pixelSize() != pixels) {
+        // Always the regular weight: bold is made below, as Windows makes it for these faces.
+        m_glyphFont = fonts::font(m_glyphFace, m_glyphPoints, false);
         // Plain black pixels only: a dot is lit or not.
         m_glyphFont.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
         m_glyphFont.setHintingPreference(QFont::PreferFullHinting);
@@ -111,6 +112,16 @@ void ChimeiCtl_C2::drawGlyph(const QString& text) {
     p.setFont(m_glyphFont);
     p.setPen(Qt::black);
     p.drawText(QPoint(0, m_glyphY + static_cast<int>(std::lround(pixels * kEmAscent))), text);
+    p.end();
+    if (!m_glyphBold) return;
+    // Simulated bold widens every stroke by one pixel to the right and never
+    // thickens horizontal strokes; an outline emboldened both ways fills the
+    // one-pixel gaps of a 19 px kanji and leaves a blob on the dot line.
+    for (int b = 0; b < m_glyph.height(); ++b) {
+        auto* row = reinterpret_cast<QRgb*>(m_glyph.scanLine(b));
+        for (int a = m_glyph.width() - 1; a > 0; --a)
+            if (row[a - 1] == kBlack) row[a] = kBlack;
+    }
 }
 
 void ChimeiCtl_C2::plotGlyph(int x, int y, quint32 colorRef) {

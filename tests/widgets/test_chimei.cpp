@@ -268,6 +268,43 @@ class TestChimei : public QObject {
                 countPixels(thin.surface(), thin.surface().rect(), rgb(thin.ForeColor())));
     }
 
+    void boldWidensStrokesSideways_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("tsugiwaMode"); // 0: a stop-name cell; 1: the small prefix 「は」
+        QTest::newRow("駅") << QStringLiteral("駅") << 0;
+        QTest::newRow("東") << QStringLiteral("東") << 0;
+        QTest::newRow("は 12 pt") << QString() << 1;
+    }
+    void boldWidensStrokesSideways() {
+        // A bold character keeps the rows of the regular one, each stroke one dot wider to
+        // the right; emboldening up and down as well fills the gaps of a 19 px kanji.
+        QFETCH(QString, cell);
+        QFETCH(int, tsugiwaMode);
+        const auto pattern = [&](bool bold) {
+            ChimeiCtl_C2 c;
+            c.setFontBold(bold);
+            c.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+            if (tsugiwaMode != 0) {
+                c.DrawTsugiwa();
+                return dotPattern(c.surface(), 54, 0, rgb(c.TsugiwaColor()));
+            }
+            qint32 x = 0, y = 0;
+            QString text = cell;
+            c.DrawDot54(x, y, text);
+            return dotPattern(c.surface(), 0, 0, rgb(c.ForeColor()));
+        };
+        const QStringList regular = pattern(false), bold = pattern(true);
+        QStringList widened;
+        for (const QString& row : regular) {
+            QString w = row;
+            for (int a = 1; a < row.size(); ++a)
+                if (row[a - 1] == u'#') w[a] = u'#';
+            widened << w;
+        }
+        if (bold != widened) qWarning().noquote() << "bold:\n" + bold.join(u'\n');
+        QCOMPARE(bold, widened);
+    }
+
     void substitutionsAreWrittenBack_data() {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("drawn");
