@@ -46,6 +46,11 @@ eval "$(geometry "$board")"
 eval "$(geometry "$panel")"
 [ $((X + WIDTH)) -eq 1280 ] && [ $((Y + HEIGHT)) -eq 800 ] ||
     fail "panel at $X,$Y ${WIDTH}x${HEIGHT} is not flush with the bottom right of 1280x800"
+# The panel comes up above the board (xwininfo lists the top-most window first).
+stack=$(xwininfo -root -children | grep -n -E '"(集中操作盤|ミラクスボード - 型番:MX-3030)"' | cut -d: -f1 | tr '\n' ' ')
+read -r first second <<<"$stack"
+[ -n "$second" ] || fail "board and panel not both in the window stack"
+xwininfo -root -children | sed -n "${first}p" | grep -q '"集中操作盤"' || fail "the panel is not above the board"
 
 # Rounded corners: the screen behind shows through just inside each corner.
 import -window root "$work/screen.png"
