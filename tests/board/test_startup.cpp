@@ -10,6 +10,7 @@
 #include "board/Form1.h"
 #include "board/frmCtl.h"
 #include "settings/frmOption.h"
+#include "widgets/ChimeiCtl_C2.h"
 #include "widgets/Q_Degit.h"
 
 using namespace mirax;
@@ -87,6 +88,39 @@ class TestStartup : public QObject {
         QCOMPARE(f.audio.log,
                  (QStringList{QStringLiteral("close miraxboardS1"), QStringLiteral("close miraxboardS2"),
                               QStringLiteral("close miraxboardS3"), QStringLiteral("close miraxboardS4")}));
+    }
+
+    // Only the left button on the face (the picture or a ticket-number label) drags the board.
+    void dragByTheFace_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("face, left") << "face" << int(Qt::LeftButton) << true;
+        QTest::newRow("label, left") << "label" << int(Qt::LeftButton) << true;
+        QTest::newRow("face, right") << "face" << int(Qt::RightButton) << false;
+        QTest::newRow("face, middle") << "face" << int(Qt::MiddleButton) << false;
+        QTest::newRow("fare window, left") << "fare" << int(Qt::LeftButton) << false;
+        QTest::newRow("stop name, left") << "name" << int(Qt::LeftButton) << false;
+    }
+    void dragByTheFace() {
+        QFETCH(QString, where);
+        QFETCH(int, button);
+        QFETCH(bool, moves);
+        BoardFixture f;
+        f.start();
+        Form1* board = f.app->form1;
+        QWidget* target = board;
+        QPoint at(30, 100);
+        if (where == QLatin1String("label")) target = board->lblSeiriNum[12];
+        if (where == QLatin1String("fare")) target = board->Degit[12];
+        if (where == QLatin1String("name")) target = board->ChimeiCtl;
+        if (target != board) at = target->rect().center();
+        const QPoint start = board->pos();
+        const auto b = static_cast<Qt::MouseButton>(button);
+        QTest::mousePress(target, b, {}, at);
+        QTest::mouseMove(target, at + QPoint(40, 30));
+        QTest::mouseRelease(target, b, {}, at + QPoint(40, 30));
+        QCOMPARE(board->pos() != start, moves);
     }
 
     void formInfoRoundTripsInTwips() {
