@@ -1,6 +1,9 @@
 // Builds the windows and the platform services, nothing else.
 #include <QApplication>
 #include <QByteArray>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +54,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("miraxboard"));
+    // The board is a Japanese product: Japanese dates in the pickers, and はい/いいえ on Qt's own buttons.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
     // The program ends only through the control panel's close.
     QApplication::setQuitOnLastWindowClosed(false);
 
