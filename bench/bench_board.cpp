@@ -1,4 +1,5 @@
 // Reading a full fare file into the route table, and one step of the board.
+#include "BenchMain.h"
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -155,11 +156,5 @@ BENCHMARK(BM_StepToLastFareWindow)->UseManualTime()->Unit(benchmark::kMicrosecon
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirax::bench::headlessMain(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The stop-name line: drawing a full line of cells, and what a running scroll
 // costs and how well it keeps its pace.
+#include "BenchMain.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -129,8 +130,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    mirax::bench::runRegistered(argc, argv);
     return 0;
 }

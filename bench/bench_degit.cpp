@@ -1,4 +1,5 @@
 // One stop change redraws all 30 fare windows with new values.
+#include "BenchMain.h"
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -73,10 +74,5 @@ BENCHMARK(BM_ResetAll)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAg
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirax::bench::headlessMain(argc, argv);
 }

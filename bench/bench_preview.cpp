@@ -1,5 +1,6 @@
 // What the ticket preview costs on every displayed stop: reading and parsing
 // the plug-in file, then drawing the ticket.
+#include "BenchMain.h"
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -50,10 +51,5 @@ BENCHMARK(BM_DrawSeiriken)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirax::bench::headlessMain(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The settings file: the record read from bytes, and the whole board's save and load.
+#include "BenchMain.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -48,9 +49,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     VirtualClock clock;
     Clock::setInstance(&clock);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    mirax::bench::runRegistered(argc, argv);
     Clock::setInstance(nullptr);
     return 0;
 }

@@ -1,4 +1,5 @@
 // How soon a sound starts, and what a MIDI file's first play costs.
+#include "BenchMain.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -118,8 +119,6 @@ BENCHMARK(BM_MidiFirstSndPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    mirax::bench::runRegistered(argc, argv);
     return 0;
 }

@@ -1,5 +1,6 @@
 // From the "送り" press to the first sample of speech the mixer puts out,
 // while a window keeps repainting on a 16 ms timer.
+#include "BenchMain.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -149,10 +150,5 @@ BENCHMARK(BM_TapeNextToFirstSpokenSample)->UseManualTime()->Iterations(30)->Unit
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirax::bench::headlessMain(argc, argv);
 }

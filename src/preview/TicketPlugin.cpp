@@ -46,6 +46,7 @@ class Parser {
     bool options(const QList<Token>& tokens, qsizetype first, const QStringList& allowedKeys,
                  const QStringList& allowedFlags, QHash<QString, Token>& out);
     bool color(const Token& t, const QString& what, quint32& out, bool* none = nullptr);
+    bool align(const Token& t, Align& out);
     bool segments(const QString& text, QList<Segment>& out);
     bool textItem(const QList<Token>& tokens);
     bool lineItem(const QList<Token>& tokens);
@@ -133,6 +134,18 @@ bool Parser::tokenize(const QString& text, QList<Token>& out) {
         out.append(t);
         if (out.size() > 64) return fail(m_line, QStringLiteral("too many words on one line"));
     }
+}
+
+bool Parser::align(const Token& t, Align& out) {
+    if (t.value == QStringLiteral("left"))
+        out = Align::Left;
+    else if (t.value == QStringLiteral("center"))
+        out = Align::Center;
+    else if (t.value == QStringLiteral("right"))
+        out = Align::Right;
+    else
+        return fail(m_line, QStringLiteral("align must be left, center or right, found '%1'").arg(t.value));
+    return true;
 }
 
 bool Parser::toInt(const Token& t, const QString& what, int min, int max, int& out) {
@@ -298,17 +311,8 @@ bool Parser::textItem(const QList<Token>& t) {
     if (o.contains(QStringLiteral("size")) &&
         !toInt(o.value(QStringLiteral("size")), QStringLiteral("size"), 4, kMaxFontPixels, item.pixelSize))
         return false;
-    if (o.contains(QStringLiteral("align"))) {
-        const QString a = o.value(QStringLiteral("align")).value;
-        if (a == QStringLiteral("left"))
-            item.align = Align::Left;
-        else if (a == QStringLiteral("center"))
-            item.align = Align::Center;
-        else if (a == QStringLiteral("right"))
-            item.align = Align::Right;
-        else
-            return fail(m_line, QStringLiteral("align must be left, center or right, found '%1'").arg(a));
-    }
+    if (o.contains(QStringLiteral("align")) && !align(o.value(QStringLiteral("align")), item.align))
+        return false;
     if (o.contains(QStringLiteral("fit")) &&
         !toInt(o.value(QStringLiteral("fit")), QStringLiteral("fit"), 1, kMaxCoordinate, item.fitWidth))
         return false;
@@ -397,17 +401,8 @@ bool Parser::barcodeItem(const QList<Token>& t) {
     if (o.contains(QStringLiteral("wide")) && !toInt(o.value(QStringLiteral("wide")), QStringLiteral("wide"),
                                                      2 * item.narrow, 3 * item.narrow, item.wide))
         return false;
-    if (o.contains(QStringLiteral("align"))) {
-        const QString a = o.value(QStringLiteral("align")).value;
-        if (a == QStringLiteral("left"))
-            item.align = Align::Left;
-        else if (a == QStringLiteral("center"))
-            item.align = Align::Center;
-        else if (a == QStringLiteral("right"))
-            item.align = Align::Right;
-        else
-            return fail(m_line, QStringLiteral("align must be left, center or right, found '%1'").arg(a));
-    }
+    if (o.contains(QStringLiteral("align")) && !align(o.value(QStringLiteral("align")), item.align))
+        return false;
     if (o.contains(QStringLiteral("label-size")) &&
         !toInt(o.value(QStringLiteral("label-size")), QStringLiteral("label-size"), 4, kMaxFontPixels,
                item.pixelSize))

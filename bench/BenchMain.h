@@ -1,0 +1,24 @@
+#pragma once
+// The main of a benchmark executable: Google Benchmark inside a Qt application.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace mirax::bench {
+
+// Runs the registered benchmarks (the application must already exist).
+inline int runRegistered(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+// Headless unless told otherwise: the offscreen platform and silent audio.
+inline int headlessMain(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    return runRegistered(argc, argv);
+}
+
+} // namespace mirax::bench
