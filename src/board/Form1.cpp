@@ -107,9 +107,10 @@ void Form1::Form_Load() {
     m_app.ctl = new frmCtl(m_app);
     m_app.ctl->Form_Load();
     m_app.ctl->show();
-    show();
     m_app.ctl->raise();
 
+    // The board is placed before it is first shown (as a form is shown after its load),
+    // so a window manager takes the position instead of choosing one of its own.
     move(0, 0);
     QCoreApplication::processEvents(); // lets the window system report the panel's frame
     const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
@@ -121,6 +122,7 @@ void Form1::Form_Load() {
     update();
 
     m_app.ini->LoadSettings();
+    show();
     m_app.ctl->raise();
     m_app.ctl->activateWindow();
 }
