@@ -9,6 +9,7 @@
 #include "board/App.h"
 #include "board/Form1.h"
 #include "board/frmCtl.h"
+#include "companion/ErrorNumbers.h"
 #include "settings/ColorButton.h"
 #include "settings/SettingsRecord.h"
 #include "settings/frmOption.h"
@@ -32,7 +33,7 @@ void setOption(QRadioButton* option, qint16 value) {
 
 void setList(QComboBox* list, qint16 index) {
     if (index < -1 || index >= list->count())
-        throw SettingsError(380, QStringLiteral("プロパティの値が不正です。"));
+        throw SettingsError(errnum::InvalidProperty, QStringLiteral("プロパティの値が不正です。"));
     list->setCurrentIndex(index);
 }
 

@@ -1,4 +1,5 @@
 #include "settings/mdlIniIoEx.h"
+#include "companion/ErrorNumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,26 +17,17 @@
 
 namespace mirax {
 namespace {
-
-// Numbers and texts of the run-time errors these operations can meet.
-constexpr int kBadArgument = 5;
-constexpr int kDeviceIo = 57;
-constexpr int kDiskFull = 61;
-constexpr int kCannotWrite = 70;
-constexpr int kPathAccess = 75;
-constexpr int kLibraryCall = 453;
-
 SettingsError fileError(const QFileDevice& file, bool writing) {
     switch (file.error()) {
     case QFileDevice::ResourceError:
-        return {kDiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
+        return {errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
     case QFileDevice::PermissionsError:
-        return {kCannotWrite, QStringLiteral("書き込みできません。")};
+        return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
     case QFileDevice::OpenError:
-        if (writing) return {kCannotWrite, QStringLiteral("書き込みできません。")};
-        return {kPathAccess, QStringLiteral("パス/ファイル アクセス エラーです。")};
+        if (writing) return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
+        return {errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。")};
     default:
-        return {kDeviceIo, QStringLiteral("デバイス I/O エラーです。")};
+        return {errnum::DeviceIO, QStringLiteral("デバイス I/O エラーです。")};
     }
 }
 
@@ -81,13 +73,13 @@ void mdlIniIoEx::SaveSettings() {
         QString why;
         const std::optional<QByteArray> bytes = m_record.toBytes(&why);
         if (!bytes)
-            throw SettingsError(kBadArgument,
+            throw SettingsError(errnum::BadArgument,
                                 QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
         writeFile(*bytes);
     } catch (const SettingsError& e) {
         showError(e.code(), e.description());
     } catch (const CompanionError& e) {
-        showError(kLibraryCall, QString::fromUtf8(e.what()));
+        showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
     }
 }
 
@@ -98,7 +90,7 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     const QFileInfo existing(path);
     // A read-only settings file stays as it is, as an in-place write would find it.
     if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
-        throw SettingsError(kCannotWrite, QStringLiteral("書き込みできません。"));
+        throw SettingsError(errnum::PermissionDenied, QStringLiteral("書き込みできません。"));
     QSaveFile file(path);
     // Unbuffered, so a short write shows in write()'s count: a buffered one can
     // fail inside commit() and still be committed cut short.
@@ -107,7 +99,7 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
         // A short write without an error is a full disk (or a file size limit).
         const SettingsError error =
             file.error() == QFileDevice::NoError
-                ? SettingsError(kDiskFull, QStringLiteral("ディスクの空き容量が不足しています。"))
+                ? SettingsError(errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。"))
                 : fileError(file, true);
         file.cancelWriting();
         throw error;
@@ -132,7 +124,7 @@ void mdlIniIoEx::LoadSettings() {
     } catch (const SettingsError& e) {
         showError(e.code(), e.description());
     } catch (const CompanionError& e) {
-        showError(kLibraryCall, QString::fromUtf8(e.what()));
+        showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
     }
 }
 

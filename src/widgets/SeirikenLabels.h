@@ -1,6 +1,7 @@
 #pragma once
 // Texts of the ticket-number labels and of the board's error messages: what
 // the labels show in each numbering style, and how failures are worded.
+#include "companion/ErrorNumbers.h"
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -34,17 +35,5 @@ QString backlightErrorMessage(int errorNumber);
 
 // SeirikenNumSet's message for an error and its description.
 QString seirikenNumSetErrorMessage(int errorNumber, const QString& description);
-
-// Run-time error numbers the board reports.
-namespace errnum {
-constexpr int OutOfMemory = 7;
-constexpr int InternalError = 51;
-constexpr int FileNotFound = 53;
-constexpr int DeviceIO = 57;
-constexpr int PathFileAccess = 75;
-constexpr int PathNotFound = 76;
-constexpr int ObjectNotSet = 91;
-constexpr int InvalidPicture = 481;
-} // namespace errnum
 
 } // namespace mirax
