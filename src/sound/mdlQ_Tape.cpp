@@ -1,6 +1,7 @@
 #include "sound/mdlQ_Tape.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,10 +57,14 @@ void mdlQ_Tape::TapeLoad(const QString& folder, const QString& route) {
     if (name.isEmpty()) return failLoad();
     const QString path = findFileNoCase(folder, name);
     if (path.isEmpty()) return failLoad();
+    // An announcement file is a few kilobytes; anything past this bound is not one, and
+    // reading it whole would only exhaust memory. Pipes and devices are not files either.
+    constexpr qint64 kMaxTapeFileBytes = 16 * 1024 * 1024;
+    if (!QFileInfo(path).isFile()) return failLoad();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return failLoad();
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
+    const QByteArray bytes = file.read(kMaxTapeFileBytes + 1);
+    const bool readOk = file.error() == QFileDevice::NoError && bytes.size() <= kMaxTapeFileBytes;
     file.close();
     if (!readOk) return failLoad();
     TapeFileResult parsed = parseTapeFile(bytes);

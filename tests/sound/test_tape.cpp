@@ -323,6 +323,8 @@ class TestTape : public QObject {
         QTest::newRow("flag not a number") << QStringLiteral("\"一\",x,0\r\n");
         QTest::newRow("flag too large") << QStringLiteral("\"一\",0,40000\r\n");
         QTest::newRow("open quote") << QStringLiteral("\"一,0,0\r\n");
+        QTest::newRow("a folder of that name") << QStringLiteral("<folder>");
+        QTest::newRow("larger than any announcement file") << QStringLiteral("<huge>");
     }
     void failedLoadDisablesTheFrameSilently() {
         QFETCH(QString, content);
@@ -331,7 +333,16 @@ class TestTape : public QObject {
         board.tape()->TapeLoad(board.folder(), QStringLiteral("7"));
         board.tape()->cmdTapeNext_Click();
         QVERIFY(board.ctl()->grpQ_Tape->isEnabled());
-        if (!content.isNull()) board.write(QStringLiteral("8tp.csv"), content);
+        if (content == QLatin1String("<folder>")) {
+            QVERIFY(QDir(board.dir.path()).mkpath(QStringLiteral("8tp.csv")));
+        } else if (content == QLatin1String("<huge>")) {
+            // Good lines first, then far more than an announcement file could hold.
+            board.write(QStringLiteral("8tp.csv"), kThree);
+            QFile huge(QDir(board.folder()).filePath(QStringLiteral("8tp.csv")));
+            QVERIFY(huge.resize(17 * 1024 * 1024));
+        } else if (!content.isNull()) {
+            board.write(QStringLiteral("8tp.csv"), content);
+        }
         board.take();
         board.tape()->TapeLoad(board.folder(), QStringLiteral("8"));
         QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
