@@ -13,6 +13,7 @@
 #include "sound/PlatformAudio.h"
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "widgets/ChimeiCtl_C2.h"
 
 namespace mirax {
 
@@ -47,7 +48,11 @@ void App::quit() {
     m_quitRequested = true;
     if (!m_exitOnQuit) {
         if (ctl) ctl->hide();
-        if (form1) form1->hide();
+        if (form1) {
+            form1->hide();
+            // The calls on the stack return instead of ending with the process.
+            form1->ChimeiCtl->stopScroll();
+        }
         return;
     }
     // Ends at once, as the original's End: no further events run.

@@ -138,6 +138,8 @@ class frmCtl : public QWidget {
     void connectHandlers();
 
     App& m_app;
+    // Counts the redraws of the board, so a redraw interrupted by a nested one can tell.
+    quint64 m_displaySerial = 0;
 };
 
 } // namespace mirax

@@ -92,6 +92,7 @@ void frmCtl::Command4_Click() {
         m_app.option->exec();
     }
     // New stop-name options take effect on the current stop.
+    ++m_displaySerial;
     ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
     chimei->SetChimei(QString());
     chimei->SetChimei(Route.row(StopIndex + 1).StopName);

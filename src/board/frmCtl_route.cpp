@@ -109,6 +109,7 @@ void frmCtl::Command1_Click(int index) {
         farefile::readInto(bytes, count, Route);
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
+        ++m_displaySerial;
         ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
         KeptTsugiwaMode = chimei->TsugiwaMode();
         chimei->setTsugiwaMode(0);
@@ -118,6 +119,8 @@ void frmCtl::Command1_Click(int index) {
             m_app.form1->Degit[k]->ResetDegit(true);
         Clock::instance().yield();
         Clock::instance().sleepMs(3000);
+        // The panel may have been closed from inside the wait.
+        if (m_app.quitRequested()) return;
         for (int k = 1; k <= 30; ++k)
             m_app.form1->Degit[k]->setValue(qint16(0));
 

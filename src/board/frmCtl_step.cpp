@@ -79,6 +79,7 @@ void frmCtl::Command2_Click(int index) {
 }
 
 void frmCtl::DispData(qint16 n) {
+    const quint64 mine = ++m_displaySerial;
     Form1* board = m_app.form1;
     frmOption* opt = m_app.option;
     const RouteRecord& row = Route.row(n);
@@ -106,6 +107,9 @@ void frmCtl::DispData(qint16 n) {
     m_app.preview->DrawPreview(n);
 
     Clock::instance().yield();
+    // A step, route set or display clear run from that yield has drawn a newer state
+    // (or the program is ending): this row's name would now be stale.
+    if (mine != m_displaySerial || m_app.quitRequested()) return;
 
     // The first record is never announced with 「次は」.
     ChimeiCtl_C2* chimei = board->ChimeiCtl;
@@ -126,7 +130,10 @@ void frmCtl::Check1_Click() {
     Form1* board = m_app.form1;
     const bool cleared = Check1->isChecked();
     if (cleared) {
+        ++m_displaySerial;
         board->ChimeiCtl->SetChimei(QString());
+        // Released again from inside that call: the release has already brought the display back.
+        if (!Check1->isChecked()) return;
         for (int k = 1; k <= 30; ++k)
             board->Degit[k]->ResetDegit(false);
         board->Timer1->stop();

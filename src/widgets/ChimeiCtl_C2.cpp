@@ -188,8 +188,11 @@ void ChimeiCtl_C2::DrawTsugiwa() {
 
 void ChimeiCtl_C2::SetChimei(QString& text) {
     const QPointer<ChimeiCtl_C2> alive(this);
+    // A later name set from inside one of the yields below owns the line: this older
+    // call must neither draw over it nor start a scroll of it.
+    const quint64 mine = ++m_setSerial;
     Clock::instance().yield();
-    if (!alive) return;
+    if (!alive || mine != m_setSerial) return;
 
     clearSurface();
     update();
@@ -216,7 +219,7 @@ void ChimeiCtl_C2::SetChimei(QString& text) {
     update();
 
     Clock::instance().yield();
-    if (!alive) return;
+    if (!alive || mine != m_setSerial) return;
     m_stopFlag = true;
     if (layout.scrolls) {
         m_stopFlag = false;

@@ -91,6 +91,7 @@ class ChimeiCtl_C2 : public QWidget {
     qint16 m_tsugiwaFontMode = 0;
     bool m_tsugiwaBold = false;
     bool m_stopFlag = false;
+    quint64 m_setSerial = 0; // counts SetChimei calls, to tell a call that a later one took over
     int m_scrollDepth = 0;
     QImage m_surface;
     int m_surfaceLeft = 0;
