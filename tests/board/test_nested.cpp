@@ -140,6 +140,15 @@ struct NestedFixture : DriveFixture {
         }
         QVERIFY(showsRow(*this, route, row, section));
     }
+
+    // Every nesting has ended on `row` of `route`: no scroll left, the state, the line and the controls as
+    // they should be.
+    void verifySettledOn(const QList<RouteRecord>& route, int row) const {
+        QCOMPARE(depth(), 0);
+        verifyRoute(route, row);
+        QVERIFY(lineShows(route[row - 1].StopName));
+        verifyControlsUsable();
+    }
 };
 
 // A click that waits in the queue, as one made while the thread was blocked.
@@ -186,10 +195,7 @@ class TestNested : public QObject {
         f.forward(); // to row 2, which scrolls
         QTRY_VERIFY_WITH_TIMEOUT(script.done(), 10000);
         QVERIFY(!dog.fired);
-        QCOMPARE(f.depth(), 0);
-        f.verifyRoute(route, row);
-        QVERIFY(f.lineShows(route[row - 1].StopName));
-        f.verifyControlsUsable();
+        f.verifySettledOn(route, row);
     }
 
     void shortNameEndsNestedScrollsInnermostFirst() {
@@ -347,10 +353,7 @@ class TestNested : public QObject {
         QVERIFY(!dog.fired);
         QVERIFY(script.done());
         QVERIFY(lockedWhileCleared);
-        QCOMPARE(f.depth(), 0);
-        f.verifyRoute(route, 1);
-        QVERIFY(f.lineShows(route[0].StopName));
-        f.verifyControlsUsable();
+        f.verifySettledOn(route, 1);
     }
 
     void displayClearToggledTwiceQuickly() {
@@ -370,10 +373,7 @@ class TestNested : public QObject {
         f.forward();
         QVERIFY(!dog.fired);
         QVERIFY(script.done());
-        QCOMPARE(f.depth(), 0);
-        f.verifyRoute(route, 1);
-        QVERIFY(f.lineShows(route[0].StopName));
-        f.verifyControlsUsable();
+        f.verifySettledOn(route, 1);
         QCOMPARE(f.ctl()->grpQ_Tape->isEnabled(), f.app->tape->speechAvailable());
     }
 
@@ -423,10 +423,7 @@ class TestNested : public QObject {
         QVERIFY(!dog.fired);
         QVERIFY(script.done());
         QVERIFY(windowsLockedInDialog);
-        QCOMPARE(f.depth(), 0);
-        f.verifyRoute(route, 1);
-        QVERIFY(f.lineShows(route[0].StopName));
-        f.verifyControlsUsable();
+        f.verifySettledOn(route, 1);
     }
 
     void announcementStepsWhileScrolling() {
