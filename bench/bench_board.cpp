@@ -30,6 +30,14 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// One manually timed iteration: reported to the benchmark and kept (in microseconds) for the spread.
+void recordIteration(benchmark::State& state, std::vector<double>& us, Steady::time_point start,
+                     Steady::time_point end) {
+    const double elapsed = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(elapsed);
+    us.push_back(elapsed * 1e6);
+}
+
 void reportSpread(benchmark::State& state, std::vector<double> us) {
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = median(us);
@@ -89,9 +97,7 @@ void BM_ReadFareFile301(benchmark::State& state) {
         farefile::readInto(bytes, count, *table);
         const auto end = Steady::now();
         benchmark::DoNotOptimize(table->row(301).Column[150]);
-        const double elapsed = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(elapsed);
-        us.push_back(elapsed * 1e6);
+        recordIteration(state, us, start, end);
     }
     reportSpread(state, us);
 }
@@ -107,9 +113,7 @@ void BM_FareBytesToTable301(benchmark::State& state) {
         farefile::readInto(bytes, farefile::recordCount(bytes), *table);
         const auto end = Steady::now();
         benchmark::DoNotOptimize(table->row(301).Column[150]);
-        const double elapsed = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(elapsed);
-        us.push_back(elapsed * 1e6);
+        recordIteration(state, us, start, end);
     }
     reportSpread(state, us);
 }
@@ -143,9 +147,7 @@ void BM_StepToLastFareWindow(benchmark::State& state) {
             clock.armed = true;
             const auto start = Steady::now();
             ctl->Command2[direction]->click();
-            const double elapsed = std::chrono::duration<double>(clock.faresDrawnAt - start).count();
-            state.SetIterationTime(elapsed);
-            us.push_back(elapsed * 1e6);
+            recordIteration(state, us, start, clock.faresDrawnAt);
         }
         reportSpread(state, us);
     }
