@@ -1,13 +1,18 @@
 // Builds the windows and the platform services, nothing else.
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "board/App.h"
+#include "settings/SettingsLocation.h"
 
 namespace {
 
@@ -40,11 +45,45 @@ bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+QStringList rawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// --help and --version answer without a display.
+int printAnswer(const mirax::BoardCommandLine& commandLine) {
+    const QString text =
+        commandLine.helpRequested() ? commandLine.helpText() : mirax::BoardCommandLine::versionText() + "\n";
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+// The sample data of an installed copy: <prefix>/share/miraxboard/examples beside <prefix>/bin.
+QString installedExamples() {
+    const QDir examples(QDir(QCoreApplication::applicationDirPath())
+                            .filePath(QStringLiteral(MIRAX_DATA_FROM_BIN "/miraxboard/examples")));
+    return examples.exists() ? examples.canonicalPath() : QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    mirax::BoardCommandLine commandLine;
+    // Qt's own options (-platform, -display ...) are known only after QApplication took them out.
+    const bool understood = commandLine.parse(rawArguments(argc, argv));
+    if (understood && (commandLine.helpRequested() || commandLine.versionRequested())) {
+        const QCoreApplication application(argc, argv);
+        return printAnswer(commandLine);
+    }
+
     choosePlatform();
     if (!hasDisplay()) {
+        if (!understood) {
+            std::fprintf(stderr, "miraxboard: %s\n", commandLine.error().toLocal8Bit().constData());
+            return 2;
+        }
         std::fprintf(stderr,
                      "miraxboard: no display found (DISPLAY is not set).\n"
                      "miraxboard: start it from a desktop session, or under Xvfb (xvfb-run miraxboard).\n");
@@ -63,7 +102,26 @@ int main(int argc, char** argv) {
     // The program ends only through the control panel's close.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    mirax::App app(QCoreApplication::applicationFilePath());
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "miraxboard: %s\nmiraxboard: try 'miraxboard --help'.\n",
+                     commandLine.error().toLocal8Bit().constData());
+        return 2;
+    }
+    if (commandLine.helpRequested() || commandLine.versionRequested()) return printAnswer(commandLine);
+    mirax::SettingsQuery query;
+    query.invokedPath = mirax::invokedProgramPath(QCoreApplication::arguments().constFirst(),
+                                                  QCoreApplication::applicationFilePath(),
+                                                  qEnvironmentVariable("PATH"), QDir::currentPath());
+    query.model = commandLine.model();
+    query.settingsFile = commandLine.settingsFile();
+    query.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    query.currentDir = QDir::currentPath();
+    const mirax::SettingsLocation location = mirax::locateSettings(query);
+
+    mirax::App app(query.invokedPath);
+    app.setModel(location.model);
+    app.setSettingsPath(location.path);
+    app.setExamplesDir(installedExamples());
     app.start();
     return QApplication::exec();
 }

@@ -26,6 +26,7 @@ App::~App() {
 }
 
 QString App::exeBaseName() const {
+    if (!m_model.isEmpty()) return m_model;
     return QFileInfo(m_exePath).completeBaseName();
 }
 

@@ -26,8 +26,18 @@ class App {
     App& operator=(const App&) = delete;
 
     const QString& exePath() const { return m_exePath; }
+    // The model number: the executable's base name unless setModel() named another.
     QString exeBaseName() const;
     QString exeDir() const;
+
+    // Set before start() by the command line and the settings-location rule.
+    void setModel(const QString& model) { m_model = model; }
+    // The settings file; empty: beside the executable, named after it.
+    void setSettingsPath(const QString& path) { m_settingsPath = path; }
+    const QString& settingsPath() const { return m_settingsPath; }
+    // The installed sample data (an installed copy), which a first start points the folders at.
+    void setExamplesDir(const QString& dir) { m_examplesDir = dir; }
+    const QString& examplesDir() const { return m_examplesDir; }
 
     // Creates the windows and runs the start-up (the board's load event).
     // `audio` and `speech`, when given, replace the real devices (tests); not owned.
@@ -48,6 +58,9 @@ class App {
 
   private:
     QString m_exePath;
+    QString m_model;
+    QString m_settingsPath;
+    QString m_examplesDir;
     bool m_quitRequested = false;
     bool m_exitOnQuit = true;
 };

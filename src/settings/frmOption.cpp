@@ -693,7 +693,11 @@ void frmOption::connectHandlers() {
     }
     for (int i = 0; i < 11; ++i)
         connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] {
-            pickFileInto(txtSelectSound[i], soundFilter(), QStringLiteral("サウンドの選択"));
+            // An installed copy offers its sample sounds while the box is still empty.
+            const QString start = txtSelectSound[i]->text().isEmpty() && !m_app.examplesDir().isEmpty()
+                                      ? QDir(m_app.examplesDir()).filePath(QStringLiteral("sounds"))
+                                      : QString();
+            pickFileInto(txtSelectSound[i], soundFilter(), QStringLiteral("サウンドの選択"), start);
         });
 
     connect(Command4, &QPushButton::clicked, this, [this] {
@@ -715,9 +719,10 @@ QList<FileFilter> frmOption::pictureFilter() {
             {QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")}};
 }
 
-void frmOption::pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title) {
+void frmOption::pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title,
+                             const QString& initialDir) {
     try {
-        const QString path = companion().Kz3FileDlg(this, 0, filter, QString(), title);
+        const QString path = companion().Kz3FileDlg(this, 0, filter, initialDir, title);
         if (!path.isEmpty()) target->setText(path);
     } catch (const CompanionError& e) {
         MessageBox::show(this, windowTitle(), mdlIniIoEx::errorText(453, QString::fromUtf8(e.what())));

@@ -138,7 +138,8 @@ class frmOption : public QDialog {
     void applyEnablingRules();
     // Index of the control panel's chosen backlight option: 0 OFF, 1 ON1, else 2.
     int backlightIndex() const;
-    void pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title);
+    void pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title,
+                      const QString& initialDir = QString());
     // The plug-in page's handlers (the ticket preview's own file).
     void connectPluginPage();
     void Form_Load();

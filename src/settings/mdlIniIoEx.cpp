@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSaveFile>
 
 #include "board/App.h"
@@ -37,6 +38,7 @@ mdlIniIoEx::mdlIniIoEx(App& app) : m_app(app) {}
 mdlIniIoEx::~mdlIniIoEx() = default;
 
 QString mdlIniIoEx::settingsPath() const {
+    if (!m_app.settingsPath().isEmpty()) return m_app.settingsPath();
     return QDir(m_app.exeDir()).filePath(m_app.exeBaseName() + QStringLiteral(".in4"));
 }
 
@@ -91,6 +93,9 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     // A read-only settings file stays as it is, as an in-place write would find it.
     if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
         throw SettingsError(errnum::PermissionDenied, QStringLiteral("書き込みできません。"));
+    // The per-user folder is made on the first save.
+    if (!existing.dir().exists() && !QDir().mkpath(existing.absolutePath()))
+        throw SettingsError(errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。"));
     QSaveFile file(path);
     // Unbuffered, so a short write shows in write()'s count: a buffered one can
     // fail inside commit() and still be committed cut short.
@@ -109,7 +114,10 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
 
 void mdlIniIoEx::LoadSettings() {
     const QString path = settingsPath();
-    if (!QFileInfo::exists(path)) return;
+    if (!QFileInfo::exists(path)) {
+        pointAtExamples();
+        return;
+    }
     try {
         QByteArray bytes;
         {
@@ -126,6 +134,16 @@ void mdlIniIoEx::LoadSettings() {
     } catch (const CompanionError& e) {
         showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
     }
+}
+
+// A first start of an installed copy finds the installed sample route: a desktop
+// launch runs in the home folder, where the empty folder options find nothing.
+void mdlIniIoEx::pointAtExamples() {
+    const QString examples = m_app.examplesDir();
+    if (examples.isEmpty()) return;
+    const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
+    m_app.option->Text2[0]->setText(folder);
+    m_app.option->Text2[1]->setText(folder);
 }
 
 void mdlIniIoEx::applyLoaded() {

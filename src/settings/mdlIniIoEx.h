@@ -1,5 +1,5 @@
 #pragma once
-// The settings file beside the executable: written once at shutdown, read once at start-up.
+// The settings file (beside the executable, or per user): written once at shutdown, read once at start-up.
 #include <QString>
 #include <stdexcept>
 
@@ -29,7 +29,8 @@ class mdlIniIoEx {
 
     void LoadSettings();
     void SaveSettings();
-    // The settings file's path: the executable's folder, its base name and ".in4".
+    // The settings file's path: the one the App was given, else the
+    // executable's folder, its base name and ".in4".
     QString settingsPath() const;
 
     // The image of the options that goes to and from the file.
@@ -42,6 +43,7 @@ class mdlIniIoEx {
 
   private:
     void applyLoaded();
+    void pointAtExamples();
     void writeFile(const QByteArray& bytes);
     void showError(int code, const QString& description);
 
