@@ -104,9 +104,10 @@ int pauseAfter(QChar c) {
     }
 }
 
+// By code point, so a letter outside the BMP (𠮷) counts.
 bool speakable(const QString& s) {
-    for (QChar c : s)
-        if (c.isLetterOrNumber()) return true;
+    for (char32_t c : s.toUcs4())
+        if (QChar::isLetterOrNumber(c)) return true;
     return false;
 }
 
@@ -129,7 +130,7 @@ QList<SpeechPhrase> splitPhrases(const QString& input, int maxChars) {
         if (c != QLatin1Char('\n')) current += c;
         if (pause >= 0)
             flush(pause);
-        else if (maxChars > 0 && current.size() >= maxChars)
+        else if (maxChars > 0 && current.size() >= maxChars && !c.isHighSurrogate()) // a pair stays whole
             flush(0);
     }
     if (!current.isEmpty()) flush(0);

@@ -91,12 +91,16 @@ class TestSpeechText : public QObject {
                                         << "";
         QTest::newRow("cap") << "あいうえおかきくけこ"
                              << "あいうえ/0|おかきく/0|けこ/0";
+        QTest::newRow("letter beyond the BMP alone") << "𠮷。"
+                                                     << "𠮷。/400";
+        QTest::newRow("cap keeps a surrogate pair whole") << "あいう𠮷え"
+                                                          << "あいう𠮷/0|え/0";
     }
     void phrases() {
         QFETCH(QString, text);
         QFETCH(QString, phrases);
         QStringList out;
-        const int cap = QByteArray(QTest::currentDataTag()) == "cap" ? 4 : 120;
+        const int cap = QByteArray(QTest::currentDataTag()).startsWith("cap") ? 4 : 120;
         for (const SpeechPhrase& p : splitPhrases(text, cap))
             out << QStringLiteral("%1/%2").arg(p.text).arg(p.pauseMs);
         QCOMPARE(out.join(QLatin1Char('|')), phrases);
