@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -164,6 +165,89 @@ class TestSpeechText : public QObject {
         QCOMPARE(clamped.speed, SpeechSettings::kMaxSpeed);
         QCOMPARE(clamped.pitch, SpeechSettings::kMinPitch);
         QCOMPARE(clamped.volume, 0.0);
+    }
+
+    // The file holds plain numbers and texts; nothing in it is ever decoded as a serialized value.
+    void settingsFileIsPlainValues_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("pitch");
+        QTest::addColumn<QString>("voice");
+        // A value typed as a polygon of some 930 million points, in a few bytes.
+        QTest::newRow("serialized polygon")
+            << QByteArray(
+                   "[speech]\nspeed=@Variant(\\0\\0\\0G7p\\0\\0)\nvoice=@Variant(\\0\\0\\0G7p\\0\\0)\n")
+            << 1.0 << 0.0 << QString();
+        QTest::newRow("serialized byte array")
+            << QByteArray("[speech]\nvoice=@ByteArray(abc)\npitch=2\n") << 1.0 << 2.0 << QString();
+        QTest::newRow("escaped @ kept as text")
+            << QByteArray("[speech]\nvoice=@@v.htsvoice\n") << 1.0 << 0.0 << "@v.htsvoice";
+        QTest::newRow("quoted with escapes") << QByteArray("[speech]\nvoice=\"/a, b\\\\c\\\"d\\x3042\"\n")
+                                             << 1.0 << 0.0 << "/a, b\\c\"d\u3042";
+        QTest::newRow("unclosed quote ignored")
+            << QByteArray("[speech]\nvoice=\"/a\nspeed=1.5\n") << 1.5 << 0.0 << QString();
+        QTest::newRow("other sections, comments, CR LF")
+            << QByteArray(
+                   "; note\r\n[other]\r\nspeed=2\r\n[speech]\r\n# x\r\n speed = 0.75 \r\npitch=-1.5\r\n")
+            << 0.75 << -1.5 << QString();
+        QTest::newRow("not numbers") << QByteArray("[speech]\nspeed=fast\npitch=1e999\n") << 1.0 << 0.0
+                                     << QString();
+        QTest::newRow("not UTF-8 or binary")
+            << QByteArray("[speech]\nspeed=1.5\n\xff\xfe\0\x01\n") << 1.5 << 0.0 << QString();
+    }
+    void settingsFileIsPlainValues() {
+        QFETCH(QByteArray, file);
+        QFETCH(double, speed);
+        QFETCH(double, pitch);
+        QFETCH(QString, voice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("speech.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        const SpeechSettings s = SpeechSettings::load(path);
+        QCOMPARE(s.speed, speed);
+        QCOMPARE(s.pitch, pitch);
+        QCOMPARE(s.voice, voice);
+    }
+
+    // Files written by the earlier versions' QSettings keep their values.
+    void settingsOfEarlierVersionsAreKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("speech.ini"));
+        const QString voice = QStringLiteral("/home/利用者/voices, mine/m 001.htsvoice");
+        {
+            QSettings old(path, QSettings::IniFormat);
+            old.setValue(QStringLiteral("speech/speed"), 1.35);
+            old.setValue(QStringLiteral("speech/pitch"), -2.5);
+            old.setValue(QStringLiteral("speech/volume"), 3.0);
+            old.setValue(QStringLiteral("speech/voice"), voice);
+        }
+        const SpeechSettings s = SpeechSettings::load(path);
+        QCOMPARE(s.speed, 1.35);
+        QCOMPARE(s.pitch, -2.5);
+        QCOMPARE(s.volume, 3.0);
+        QCOMPARE(s.voice, voice);
+    }
+
+    void settingsTextsComeBackAsSaved_data() {
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("plain path") << "/usr/share/hts-voice/a/a.htsvoice";
+        QTest::newRow("specials") << " \"lead, ;=\\ and\ttab\nline ";
+        QTest::newRow("starts with @") << "@Variant(x)";
+        QTest::newRow("non-ASCII") << "/声/𠮷.htsvoice";
+        QTest::newRow("empty") << "";
+    }
+    void settingsTextsComeBackAsSaved() {
+        QFETCH(QString, voice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("speech.ini"));
+        SpeechSettings s;
+        s.speed = 0.8125;
+        s.voice = voice;
+        QVERIFY(s.save(path));
+        QCOMPARE(SpeechSettings::load(path), s);
     }
 
     void voicesAreFound() {
