@@ -1,13 +1,12 @@
 #include "board/FareFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <limits>
 #include <stdexcept>
 
 #include "companion/Cp932.h"
+#include "companion/RegularFile.h"
 
 namespace mirax {
 namespace farefile {
@@ -60,11 +59,11 @@ void append16(QByteArray& out, quint16 v) {
 } // namespace
 
 bool readFile(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    // Sized by the file, so a small file does not reserve the largest useful size.
-    bytes = file.read(qMin(file.size(), kMaxUsefulBytes));
-    return file.error() == QFileDevice::NoError;
+    // Bytes after the records mean nothing, so a longer file is read up to what a table can use.
+    RegularFileRead read = readRegularFile(path, kMaxUsefulBytes, PastBound::Ignore);
+    if (!read.ok()) return false;
+    bytes = std::move(read.bytes);
+    return true;
 }
 
 qint16 recordCount(const QByteArray& bytes) {
@@ -137,11 +136,13 @@ Check check(qint16 count, qint16 section) {
 
 QString findFileIgnoringCase(const QString& folder, const QString& name) {
     const QString exact = folder + name;
-    if (QFileInfo(exact).isFile()) return exact;
+    if (isRegularFile(exact)) return exact;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // FIFOs, sockets and devices are no fare files, whatever their names.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && isRegularFile(folder + entry))
+            return folder + entry;
     return {};
 }
 

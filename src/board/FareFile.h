@@ -43,7 +43,7 @@ Check check(qint16 count, qint16 section);
 } // namespace farefile
 
 // Finds `name` in `folder` (the current folder when empty) as a Windows file
-// system would: the exact name first, else any ordinary file whose name differs
+// system would: the exact name first, else any regular file whose name differs
 // only in letter case. Empty when there is none.
 QString findFileIgnoringCase(const QString& folder, const QString& name);
 

@@ -1,10 +1,11 @@
 #include "preview/TicketPlugin.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cstring>
+
+#include "companion/RegularFile.h"
 
 namespace mirax::ticket {
 namespace {
@@ -665,18 +666,22 @@ std::optional<Plugin> load(const QString& path, ParseError* error) {
         return std::nullopt;
     };
     if (path.isEmpty()) return failed(QStringLiteral("no file given"));
-    const QFileInfo info(path);
-    if (!info.exists()) return failed(QStringLiteral("the file does not exist"));
-    // Only ordinary files: a pipe or a device could block or never end.
-    if (!info.isFile()) return failed(QStringLiteral("not an ordinary file"));
-    if (info.size() > kMaxFileBytes)
+    // Only regular files: a pipe or a device could block or never end.
+    const RegularFileRead read = readRegularFile(path, kMaxFileBytes);
+    switch (read.status) {
+    case RegularFileRead::Status::Ok:
+        break;
+    case RegularFileRead::Status::Missing:
+        return failed(QStringLiteral("the file does not exist"));
+    case RegularFileRead::Status::NotRegular:
+        return failed(QStringLiteral("not an ordinary file"));
+    case RegularFileRead::Status::TooLarge:
         return failed(QStringLiteral("the file is larger than %1 KiB").arg(kMaxFileBytes / 1024));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("cannot read the file: ") + file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    file.close();
-    return parse(bytes, error);
+    case RegularFileRead::Status::Unreadable:
+        return failed(QStringLiteral("cannot read the file: ") +
+                      QString::fromLocal8Bit(std::strerror(read.errorCode)));
+    }
+    return parse(read.bytes, error);
 }
 
 QString expand(const Plugin& plugin, const QList<Segment>& segments, const Values& values) {

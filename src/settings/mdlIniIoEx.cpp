@@ -12,6 +12,7 @@
 #include "board/frmCtl.h"
 #include "companion/Companion.h"
 #include "companion/MessageBox.h"
+#include "companion/RegularFile.h"
 #include "settings/frmOption.h"
 #include "widgets/ChimeiCtl_C2.h"
 #include "widgets/Q_Degit.h"
@@ -119,15 +120,13 @@ void mdlIniIoEx::LoadSettings() {
         return;
     }
     try {
-        QByteArray bytes;
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) throw fileError(file, false);
-            // No valid file is longer; whatever follows is not read.
-            bytes = file.read(SettingsRecord::kMaxBytes);
-            if (file.error() != QFileDevice::NoError) throw fileError(file, false);
-        }
-        m_record = SettingsRecord::fromBytes(bytes);
+        // No valid file is longer; whatever follows is not read.
+        const RegularFileRead read = readRegularFile(path, SettingsRecord::kMaxBytes, PastBound::Ignore);
+        if (read.status == RegularFileRead::Status::Missing) return;
+        if (!read.ok())
+            throw SettingsError(errnum::PathFileAccess,
+                                QStringLiteral("パス/ファイル アクセス エラーです。"));
+        m_record = SettingsRecord::fromBytes(read.bytes);
         applyLoaded();
     } catch (const SettingsError& e) {
         showError(e.code(), e.description());

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "companion/MessageBox.h"
+#include "companion/RegularFile.h"
 #include "sound/AudioDevice.h"
 #include "sound/SpeechSettingsDialog.h"
 #include "sound/Wav.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kLeadMs = 10;
 constexpr int kPollMs = 10;
+// The reading table is a few kilobytes of text; the synthesizer's phrase files a few megabytes.
+constexpr qint64 kMaxReadingsBytes = 1024 * 1024;
+constexpr qint64 kMaxPhraseWavBytes = 64 * 1024 * 1024;
 
 QString readingsFileName() {
     return QStringLiteral("readings.txt");
@@ -40,9 +44,9 @@ OpenJTalkEngine::OpenJTalkEngine(AudioDevice* audio, const QString& alias, const
                                  QObject* parent)
     : QObject(parent), m_audio(audio), m_alias(alias), m_paths(paths), m_poll(new QTimer(this)) {
     m_settings = SpeechSettings::load(settingsPath());
-    QFile table(readingsPath());
-    if (table.open(QIODevice::ReadOnly))
-        m_readings = ReadingTable::fromText(QString::fromUtf8(table.readAll()));
+    const RegularFileRead table = readRegularFile(readingsPath(), kMaxReadingsBytes);
+    if (table.ok())
+        m_readings = ReadingTable::fromText(QString::fromUtf8(table.bytes));
     else
         m_readings = ReadingTable::defaults();
     m_poll->setInterval(kPollMs);
@@ -85,10 +89,7 @@ QString OpenJTalkEngine::readingsPath() const {
 
 bool OpenJTalkEngine::saveConfig() const {
     if (!m_settings.save(settingsPath())) return false;
-    QFile table(readingsPath());
-    if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray bytes = m_readings.toText().toUtf8();
-    return table.write(bytes) == bytes.size();
+    return writeRegularFile(readingsPath(), m_readings.toText().toUtf8());
 }
 
 QStringList OpenJTalkEngine::arguments(const SpeechSettings& s, const QString& wavPath) const {
@@ -155,16 +156,15 @@ void OpenJTalkEngine::synthesisDone(bool ok) {
     const auto index = m_made.size();
     const QString wavPath = m_dir->filePath(QStringLiteral("phrase-%1.wav").arg(index));
     QString made;
-    QFile file(wavPath);
     wav::Pcm16 pcm;
     // The synthesizer pads each text with silence: keep only the pause this phrase ends with.
-    if (ok && file.open(QIODevice::ReadOnly) && wav::parse(file.readAll(), pcm) &&
-        wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs)) {
-        file.close();
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(wav::serialize(pcm)) > 0)
+    if (ok) {
+        const RegularFileRead read = readRegularFile(wavPath, kMaxPhraseWavBytes);
+        if (read.ok() && wav::parse(read.bytes, pcm) &&
+            wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs) &&
+            writeRegularFile(wavPath, wav::serialize(pcm)))
             made = wavPath;
     }
-    file.close();
     if (made.isEmpty()) QFile::remove(wavPath);
     m_made.append(made);
     startSynthesis();

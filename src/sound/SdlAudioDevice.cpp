@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+#include "companion/RegularFile.h"
+
 namespace mirax {
 namespace {
 
@@ -52,7 +54,7 @@ class SdlAudioDevice::MidiRenderer {
         if (!m_synth) return;
         const QByteArray file = QFile::encodeName(soundFont);
         m_loaded =
-            QFile::exists(soundFont) && fluid_synth_sfload(m_synth, file.constData(), 1) != FLUID_FAILED;
+            isRegularFile(soundFont) && fluid_synth_sfload(m_synth, file.constData(), 1) != FLUID_FAILED;
         m_rate = rate;
     }
     ~MidiRenderer() {
@@ -221,11 +223,13 @@ Mix_Chunk* SdlAudioDevice::decode(const QByteArray& bytes, DeviceType type) {
 bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
     if (!m_running) return false;
     close(alias);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max()) return false;
+    // Read here, before the decoders see it: only a regular file, and only up to a bound that
+    // a sound for the board stays far below (several minutes of CD-quality WAV).
+    constexpr qint64 kMaxSoundFileBytes = 128 * 1024 * 1024;
+    const RegularFileRead read = readRegularFile(path, kMaxSoundFileBytes);
+    if (!read.ok()) return false;
+    const QByteArray& bytes = read.bytes;
+    if (bytes.isEmpty()) return false;
     Mix_Chunk* chunk = decode(bytes, type);
     if (!chunk) return false;
     Channel& c = channelFor(alias);

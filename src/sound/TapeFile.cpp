@@ -1,9 +1,9 @@
 #include "sound/TapeFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "companion/Cp932.h"
+#include "companion/RegularFile.h"
 
 namespace mirax {
 namespace {
@@ -124,10 +124,12 @@ QString findFileNoCase(const QString& folder, const QString& name) {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QString exact = dir.filePath(name);
     const auto joined = [&](const QString& entry) { return folder.isEmpty() ? entry : dir.filePath(entry); };
-    if (QFileInfo(exact).isFile()) return joined(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (isRegularFile(exact)) return joined(name);
+    // FIFOs, sockets and devices are no announcement files, whatever their names.
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return joined(entry);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && isRegularFile(dir.filePath(entry)))
+            return joined(entry);
     return {};
 }
 

@@ -1,7 +1,5 @@
 #include "sound/mdlQ_Tape.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +8,7 @@
 #include "board/App.h"
 #include "board/frmCtl.h"
 #include "companion/Companion.h"
+#include "companion/RegularFile.h"
 #include "companion/Services.h"
 #include "settings/frmOption.h"
 #include "sound/SpeechEngine.h"
@@ -58,16 +57,11 @@ void mdlQ_Tape::TapeLoad(const QString& folder, const QString& route) {
     const QString path = findFileNoCase(folder, name);
     if (path.isEmpty()) return failLoad();
     // An announcement file is a few kilobytes; anything past this bound is not one, and
-    // reading it whole would only exhaust memory. Pipes and devices are not files either.
+    // reading it whole would only exhaust memory. The buffer is sized by the file.
     constexpr qint64 kMaxTapeFileBytes = 16 * 1024 * 1024;
-    if (!QFileInfo(path).isFile()) return failLoad();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return failLoad();
-    const QByteArray bytes = file.read(kMaxTapeFileBytes + 1);
-    const bool readOk = file.error() == QFileDevice::NoError && bytes.size() <= kMaxTapeFileBytes;
-    file.close();
-    if (!readOk) return failLoad();
-    TapeFileResult parsed = parseTapeFile(bytes);
+    const RegularFileRead read = readRegularFile(path, kMaxTapeFileBytes);
+    if (!read.ok()) return failLoad();
+    TapeFileResult parsed = parseTapeFile(read.bytes);
     if (!parsed.ok()) return failLoad();
     m_entries = std::move(parsed.entries);
     if (m_speechAvailable) {

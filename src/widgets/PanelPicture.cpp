@@ -1,7 +1,7 @@
 #include "widgets/PanelPicture.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "companion/RegularFile.h"
 #include "widgets/Fonts.h"
 #include "widgets/SeirikenLabels.h"
 
@@ -190,10 +191,22 @@ PanelPictureLoad loadPanelPicture(const QString& path) {
         const bool folderThere = info.dir().exists();
         return {{}, folderThere ? errnum::FileNotFound : errnum::PathNotFound};
     }
-    if (!info.isFile()) return {{}, errnum::PathFileAccess};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, errnum::PathFileAccess};
-
+    // A panel picture is well under a megabyte; a file far past that is no picture for the board.
+    constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+    RegularFileRead read = readRegularFile(path, kMaxPictureBytes);
+    switch (read.status) {
+    case RegularFileRead::Status::Ok:
+        break;
+    case RegularFileRead::Status::Missing:
+        return {{}, errnum::FileNotFound};
+    case RegularFileRead::Status::TooLarge:
+        return {{}, errnum::OutOfMemory};
+    case RegularFileRead::Status::NotRegular:
+    case RegularFileRead::Status::Unreadable:
+        return {{}, errnum::PathFileAccess};
+    }
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
