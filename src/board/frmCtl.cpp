@@ -216,15 +216,11 @@ void frmCtl::createControls() {
     Label1[1] = label(Frame6, indexed("Label1", 1), QStringLiteral("0"), QRect(70, 41, 38, 16), readout);
     for (QLabel* l : Label1)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    HScroll1[0] = make<QScrollBar>(Frame6, indexed("HScroll1", 0), QRect(8, 27, 96, 12));
-    HScroll1[1] = make<QScrollBar>(Frame6, indexed("HScroll1", 1), QRect(9, 60, 94, 12));
-    // Left end is the largest value: the bar runs from 2000 (left) to 1 (right), and 3000 to 0.
-    HScroll1[0]->setRange(1, 2000);
-    HScroll1[1]->setRange(0, 3000);
+    HScroll1[0] = make<ReversedScrollBar>(Frame6, indexed("HScroll1", 0), QRect(8, 27, 96, 12));
+    HScroll1[1] = make<ReversedScrollBar>(Frame6, indexed("HScroll1", 1), QRect(9, 60, 94, 12));
+    HScroll1[0]->setEnds(2000, 1);
+    HScroll1[1]->setEnds(3000, 0);
     for (QScrollBar* s : HScroll1) {
-        s->setOrientation(Qt::Horizontal);
-        s->setInvertedAppearance(true);
-        s->setInvertedControls(true);
         s->setSingleStep(1);
         s->setPageStep(10);
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "board/ReversedScrollBar.h"
 #include "board/RouteTable.h"
 
 class QAction;
@@ -14,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QScrollBar;
 
 namespace mirax {
 
@@ -93,12 +93,12 @@ class frmCtl : public QWidget {
     QPushButton* Option4[3] = {}; // OFF, ON1, ON2
     QFrame* Frame6 = nullptr;     // sliders and late-night box
     QLabel* Label3[2] = {};
-    QLabel* Label1[2] = {};          // slider read-outs
-    QScrollBar* HScroll1[2] = {};    // 0 speed, 1 interval
-    QCheckBox* Check2 = nullptr;     // "深夜料金"
-    QPushButton* Command4 = nullptr; // "設定..."
-    QPushButton* Command8 = nullptr; // "ﾊﾞｰｼﾞｮﾝ"
-    QPushButton* Check4 = nullptr;   // ">>" preview toggle
+    QLabel* Label1[2] = {};              // slider read-outs
+    ReversedScrollBar* HScroll1[2] = {}; // 0 speed (2000 left to 1 right), 1 interval (3000 to 0)
+    QCheckBox* Check2 = nullptr;         // "深夜料金"
+    QPushButton* Command4 = nullptr;     // "設定..."
+    QPushButton* Command8 = nullptr;     // "ﾊﾞｰｼﾞｮﾝ"
+    QPushButton* Check4 = nullptr;       // ">>" preview toggle
     QLabel* Label4 = nullptr;
     PictureBox* picSeirikenPrev = nullptr;
     QComboBox* Combo1 = nullptr; // the plug-in's companies

@@ -42,20 +42,24 @@ QPoint sliderEnd(QScrollBar* bar, bool right) {
     return QPoint(right ? bar->width() + 20 : -20, bar->height() / 2);
 }
 
-// Drags the slider's handle past one end of the bar, as a user would.
-void dragHandle(QScrollBar* bar, bool right) {
+// Where the style draws one part of the bar (arrow, trough, thumb) as it stands now.
+QRect barPart(QScrollBar* bar, QStyle::SubControl part) {
     QStyleOptionSlider opt;
     opt.initFrom(bar);
     opt.orientation = bar->orientation();
     opt.minimum = bar->minimum();
     opt.maximum = bar->maximum();
     opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
+    opt.sliderValue = bar->QScrollBar::value();
     opt.upsideDown = bar->invertedAppearance();
     opt.pageStep = bar->pageStep();
     opt.singleStep = bar->singleStep();
-    const QPoint handle =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// Drags the slider's handle past one end of the bar, as a user would.
+void dragHandle(QScrollBar* bar, bool right) {
+    const QPoint handle = barPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, handle);
     QTest::mouseMove(bar, sliderEnd(bar, right));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, sliderEnd(bar, right));
@@ -172,6 +176,74 @@ class TestDrivePanel : public QObject {
         dragHandle(c->HScroll1[1], true);
         QCOMPARE(c->Label1[1]->text(), QStringLiteral("0"));
         QCOMPARE(line->ScrollStartWait(), 0);
+    }
+
+    // Arrows, trough clicks and the wheel move the thumb the way the user points, and
+    // the value follows the thumb: larger towards the left end.
+    void slidersFollowArrowsTroughAndWheel_data() {
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("towards"); // -1 the thumb must go left, +1 right
+        for (int s : {0, 1}) {
+            const QByteArray bar = s == 0 ? "speed" : "interval";
+            QTest::newRow(bar + ": left arrow") << s << "left arrow" << -1;
+            QTest::newRow(bar + ": right arrow") << s << "right arrow" << 1;
+            QTest::newRow(bar + ": trough left of the thumb") << s << "left trough" << -1;
+            QTest::newRow(bar + ": trough right of the thumb") << s << "right trough" << 1;
+            QTest::newRow(bar + ": wheel up") << s << "wheel up" << -1;
+            QTest::newRow(bar + ": wheel down") << s << "wheel down" << 1;
+        }
+    }
+    void slidersFollowArrowsTroughAndWheel() {
+        QFETCH(int, slider);
+        QFETCH(QString, input);
+        QFETCH(int, towards);
+        DriveFixture f;
+        frmCtl* c = f.ctl();
+        QScrollBar* bar = c->HScroll1[slider];
+        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+        c->HScroll1[slider]->setValue(slider == 0 ? 1000 : 1500);
+        const int thumbBefore = barPart(bar, QStyle::SC_ScrollBarSlider).center().x();
+        const int valueBefore = c->HScroll1[slider]->value();
+
+        auto act = [&] {
+            if (input.startsWith(QStringLiteral("wheel"))) {
+                const QPoint at = bar->rect().center();
+                QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(),
+                                  QPoint(0, input == QStringLiteral("wheel up") ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(bar, &wheel);
+                return;
+            }
+            const QStyle::SubControl part =
+                input == QStringLiteral("left arrow")    ? QStyle::SC_ScrollBarSubLine
+                : input == QStringLiteral("right arrow") ? QStyle::SC_ScrollBarAddLine
+                : input == QStringLiteral("left trough") ? QStyle::SC_ScrollBarSubPage
+                                                         : QStyle::SC_ScrollBarAddPage;
+            QRect where = barPart(bar, part);
+            // The trough is the part between the arrows on the named side of the thumb.
+            if (input.endsWith(QStringLiteral("trough"))) {
+                const QRect thumb = barPart(bar, QStyle::SC_ScrollBarSlider);
+                const QRect groove = barPart(bar, QStyle::SC_ScrollBarGroove);
+                where = towards < 0 ? QRect(QPoint(groove.left(), groove.top()),
+                                            QPoint(thumb.left() - 1, groove.bottom()))
+                                    : QRect(QPoint(thumb.right() + 1, groove.top()), groove.bottomRight());
+            }
+            QTest::mouseClick(bar, Qt::LeftButton, {}, where.center());
+        };
+        // One step may be less than a pixel: act until the thumb shows it.
+        int thumbAfter = thumbBefore;
+        for (int i = 0; i < 400 && thumbAfter == thumbBefore; ++i) {
+            act();
+            thumbAfter = barPart(bar, QStyle::SC_ScrollBarSlider).center().x();
+        }
+        QVERIFY2(thumbAfter != thumbBefore, "the thumb did not move");
+        QCOMPARE(thumbAfter > thumbBefore ? 1 : -1, towards);
+        const int valueAfter = c->HScroll1[slider]->value();
+        QCOMPARE(valueAfter > valueBefore ? -1 : 1, towards);
+        QCOMPARE(c->Label1[slider]->text(), QString::number(valueAfter));
+        QCOMPARE(line->Speed(), qint16(c->HScroll1[0]->value()));
+        QCOMPARE(line->ScrollStartWait(), c->HScroll1[1]->value());
     }
 
     void panelStateRoundTrips_data() {
