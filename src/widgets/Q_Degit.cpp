@@ -240,7 +240,8 @@ void Q_Degit::mousePressEvent(QMouseEvent* e) {
 
 void Q_Degit::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
-    emit DblClick();
+    // The left button alone, as every other click on the board.
+    if (e->button() == Qt::LeftButton) emit DblClick();
 }
 
 } // namespace mirax

@@ -89,6 +89,23 @@ class TestDegitDblClick : public QObject {
         QCOMPARE(settingsOf(board->Degit[0]), (Settings{0, 0, 0}));
     }
 
+    // Only the left button opens the dialog, as everywhere else on the board.
+    void onlyTheLeftButtonOpensIt_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("left") << Qt::LeftButton << 1;
+        QTest::newRow("right") << Qt::RightButton << 0;
+        QTest::newRow("middle") << Qt::MiddleButton << 0;
+    }
+    void onlyTheLeftButtonOpensIt() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, calls);
+        Board f;
+        QTest::mouseDClick(f.app->form1->Degit[7], button);
+        QCOMPARE(f.dialog.calls, calls);
+        QVERIFY(f.app->ctl->isEnabled());
+    }
+
     void cancelChangesNothing() {
         Board f;
         Form1* board = f.app->form1;
