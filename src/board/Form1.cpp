@@ -140,9 +140,9 @@ void Form1::ApplyBoardDefaults() {
     opt->Command5[1]->setColor(0x00C000);
     opt->Command5[2]->setColor(0x00C000);
     setPicture(imgRes[0]);
-    // The lit states get the face's backlit renditions.
-    imgRes[1] = QPixmap::fromImage(builtInPanelPicture(1));
-    imgRes[2] = QPixmap::fromImage(builtInPanelPicture(2));
+    // One built-in picture for all three states (the lit renditions ship as user panels).
+    imgRes[1] = imgRes[0];
+    imgRes[2] = imgRes[0];
 }
 
 QPoint Form1::GetFormInfo() const {

@@ -6,8 +6,9 @@ namespace mirax {
 
 // The built-in panel picture (621 x 269): the face of a fare board with the
 // stop-name window, three rows of fare windows and their number strips.
-// `backlight` 0 is the unlit face; 1 and 2 are its backlit renditions
-// (number strips and captions lit, 2 the brighter).
+// `backlight` 0 is the board's one built-in face; 1 and 2 are backlit renditions
+// (number strips and captions lit, 2 the brighter), shipped as user panels
+// (examples/panels/, written by make_panel_pictures).
 QImage builtInPanelPicture(int backlight = 0);
 
 // A user's panel picture read from a file, recognised by its content (BMP,

@@ -85,8 +85,10 @@ class TestBacklight : public QObject {
         Board f;
         QVERIFY(f.app->ctl->Option4[0]->isChecked());
         QVERIFY(samePicture(f.board()->picture(), f.board()->imgRes[0]));
-        for (int s = 0; s < 3; ++s)
-            QCOMPARE(f.board()->imgRes[s].size(), QSize(621, 269));
+        QCOMPARE(f.board()->imgRes[0].size(), QSize(621, 269));
+        // One built-in picture, copied into all three holders.
+        for (int s = 1; s < 3; ++s)
+            QVERIFY2(samePicture(f.board()->imgRes[s], f.board()->imgRes[0]), qPrintable(QString::number(s)));
     }
 
     void builtInAutoIgnoresPathsAndButtons() {
@@ -98,9 +100,11 @@ class TestBacklight : public QObject {
             f.opt()->txtSelectPanel[s]->setText(pic);
         }
         QVERIFY(f.opt()->Option3[0]->isChecked());
+        const QPixmap face = f.board()->picture();
+        // Only the label colour changes between the states.
         for (int s : {1, 2, 0, 2}) {
             f.click(s);
-            QVERIFY2(samePicture(f.board()->picture(), f.board()->imgRes[s]), qPrintable(QString::number(s)));
+            QVERIFY2(samePicture(f.board()->picture(), face), qPrintable(QString::number(s)));
             f.verifyLabels(kColors[s]);
         }
         QVERIFY(MessageBox::shown().isEmpty());
@@ -261,6 +265,32 @@ class TestBacklight : public QObject {
         const PanelPictureLoad loaded = loadPanelPicture(dir.filePath(name));
         QCOMPARE(loaded.errorNumber, error);
         QCOMPARE(loaded.image.isNull(), error != 0);
+    }
+
+    // The lit renditions shipped as user panels load as panel pictures of the board's size,
+    // and 個別に設定する with ユーザーパネル shows them.
+    void shippedLitPanels_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("state");
+        QTest::newRow("on1") << "on1.png" << 1;
+        QTest::newRow("on2") << "on2.png" << 2;
+    }
+    void shippedLitPanels() {
+        QFETCH(QString, file);
+        QFETCH(int, state);
+        const QString path =
+            qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/panels/") + file;
+        const PanelPictureLoad loaded = loadPanelPicture(path);
+        QCOMPARE(loaded.errorNumber, 0);
+        QCOMPARE(loaded.image.size(), QSize(621, 269));
+        QVERIFY(loaded.image.convertToFormat(QImage::Format_RGB32) != builtInPanelPicture(0));
+
+        Board f;
+        f.useUserPanel(state, path);
+        f.click(state);
+        QCOMPARE(f.board()->picture().toImage().convertToFormat(QImage::Format_RGB32),
+                 loaded.image.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 
     // The lit renditions differ from the unlit face and from each other in the number strips.
