@@ -6,10 +6,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -295,9 +297,23 @@ void frmCtl::Form_Load() {
     m_app.tape->TapeInit();
 }
 
-void frmCtl::setOuterWidth(int width) {
-    const int frameExtra = frameGeometry().width() - geometry().width();
-    setFixedSize(qMax(1, width - frameExtra), height());
+void frmCtl::setClientWidth(int width) {
+    const QRect before = frameGeometry();
+    const int frameExtra = before.width() - this->width();
+    const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    setFixedSize(qMax(1, width), height());
+
+    const QRect after(before.topLeft(), QSize(width + frameExtra, before.height()));
+    if (screenRect.contains(before) && after.right() > screenRect.right()) {
+        // Widening a panel that was on the screen keeps it there; narrowing it again puts it back.
+        const int left = qMax(screenRect.left(), screenRect.right() + 1 - after.width());
+        move(left, before.top());
+        m_widenedFrom = before.topLeft();
+        m_widenedTo = QPoint(left, before.top());
+    } else if (width < before.width() - frameExtra && m_widenedTo && *m_widenedTo == before.topLeft()) {
+        move(*m_widenedFrom);
+        m_widenedTo.reset();
+    }
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {

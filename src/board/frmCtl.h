@@ -2,8 +2,10 @@
 // The control panel ("集中操作盤"): route entry, route set, stepping, backlight,
 // display clear, scrolling, late-night fare, announcements, preview, options.
 #include <QFrame>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "board/ReversedScrollBar.h"
 #include "board/RouteTable.h"
@@ -75,8 +77,9 @@ class frmCtl : public QWidget {
     CtrlData GetCtrlDataInfo() const;
     void SetCtrlDataInfo(const CtrlData& data);
 
-    // Sets the panel's outer (frame) width, keeping the height.
-    void setOuterWidth(int width);
+    // Sets the panel's client width, keeping the height; a panel that the widening would push
+    // past the screen's right edge moves left, and back when it narrows again.
+    void setClientWidth(int width);
     // The version dialog's text.
     QString versionText() const;
 
@@ -138,6 +141,7 @@ class frmCtl : public QWidget {
     void connectHandlers();
 
     App& m_app;
+    std::optional<QPoint> m_widenedFrom, m_widenedTo;
     // Counts the redraws of the board, so a redraw interrupted by a nested one can tell.
     quint64 m_displaySerial = 0;
 };

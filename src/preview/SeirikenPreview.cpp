@@ -79,7 +79,10 @@ void SeirikenPreview::DrawPreview(qint16 n) {
 void SeirikenPreview::Check4_Click() {
     frmCtl* ctl = m_app.ctl;
     const bool open = ctl->Check4->isChecked();
-    ctl->setOuterWidth(open ? 600 : 359);
+    // The outer widths 600 and 359 are those of a frame of 3 pixels a side: the client is
+    // 353 when closed and widens by their difference, whatever frame this window system draws.
+    constexpr int kClosedClient = 359 - 2 * 3;
+    ctl->setClientWidth(open ? kClosedClient + (600 - 359) : kClosedClient);
     ctl->Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     ctl->Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                                  : QStringLiteral("整理券プレビューを開きます"));

@@ -456,15 +456,49 @@ class TestPreview : public QObject {
         QCOMPARE(SeirikenPreview::routeNumber(text), route);
     }
 
+    // The outer widths 600 and 359 are a frame of 3 pixels a side around clients of 594
+    // and 353: the client comes back to 353 and widens by their difference, whatever
+    // frame the window system draws (none here).
     void thePaneOpensAndCloses() {
+        for (int round = 0; round < 2; ++round) {
+            ctl->Check4->click();
+            QCOMPARE(ctl->width(), 353 + (600 - 359));
+            QCOMPARE(ctl->height(), 173);
+            QCOMPARE(ctl->Check4->text(), QStringLiteral("<<"));
+            QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+            ctl->Check4->click();
+            QCOMPARE(ctl->width(), 353);
+            QCOMPARE(ctl->Check4->text(), QStringLiteral(">>"));
+            QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        }
+    }
+
+    // Opening the pane of a panel on the screen keeps it on the screen (it starts flush with
+    // the right edge); closing puts it back. A panel placed off the screen stays where it is.
+    void thePaneStaysOnTheScreen_data() {
+        QTest::addColumn<int>(
+            "room"); // from the panel's left edge to the screen's right, past its closed width
+        QTest::addColumn<bool>("flushRight"); // whether the open panel is moved flush with the right edge
+        QTest::newRow("flush right") << 0 << true;
+        QTest::newRow("room for half the pane") << 120 << true;
+        QTest::newRow("room for the pane") << 300 << false;
+        QTest::newRow("partly off the screen") << -200 << false;
+    }
+    void thePaneStaysOnTheScreen() {
+        QFETCH(int, room);
+        QFETCH(bool, flushRight);
+        const QRect screen = ctl->screen()->geometry();
+        const int closedWidth = ctl->frameGeometry().width();
+        const QPoint start(screen.right() + 1 - closedWidth - room, 100);
+        ctl->move(start);
+        QCOMPARE(ctl->frameGeometry().topLeft(), start);
         ctl->Check4->click();
-        QCOMPARE(ctl->frameGeometry().width(), 600);
-        QCOMPARE(ctl->Check4->text(), QStringLiteral("<<"));
-        QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
+        const QRect open = ctl->frameGeometry();
+        QCOMPARE(open.width(), closedWidth + (600 - 359));
+        QCOMPARE(open.top(), 100);
+        QCOMPARE(open.left(), flushRight ? screen.right() + 1 - open.width() : start.x());
         ctl->Check4->click();
-        QCOMPARE(ctl->frameGeometry().width(), 359);
-        QCOMPARE(ctl->Check4->text(), QStringLiteral(">>"));
-        QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+        QCOMPARE(ctl->frameGeometry().topLeft(), start);
     }
 
     void copyingPutsExactlyThePreviewOnTheClipboard() {
