@@ -73,6 +73,20 @@ QByteArray encode(const QString& text, bool* ok) {
                    static_cast<size_t>(text.size()) * 2, 2, QByteArray("?"), ok);
 }
 
+QStringList unencodableCharacters(const QString& text) {
+    QStringList found;
+    bool ok = true;
+    encode(text, &ok);
+    if (ok && decode(encode(text)) == text) return found;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        bool fits = false;
+        const QByteArray bytes = encode(one, &fits);
+        if ((!fits || decode(bytes) != one) && !found.contains(one)) found.append(one);
+    }
+    return found;
+}
+
 QString decode(const QByteArray& bytes, bool* ok) {
     const QByteArray utf16 = convert(fromCp932(), bytes.constData(), static_cast<size_t>(bytes.size()), 1,
                                      QByteArray("\xFD\xFF", 2), ok);

@@ -3,12 +3,17 @@
 // string helpers that the stop-name line cuts its text with.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace mirax::cp932 {
 
 // Text to CP932 bytes. Characters CP932 cannot hold become '?', as the
 // Windows conversion does; `ok` (when given) tells whether all fitted.
 QByteArray encode(const QString& text, bool* ok = nullptr);
+
+// The characters of `text` that CP932 cannot hold, or that would read back as another
+// character, each once in order of appearance.
+QStringList unencodableCharacters(const QString& text);
 
 // CP932 bytes to text. Invalid bytes become U+FFFD; `ok` tells whether all were valid.
 QString decode(const QByteArray& bytes, bool* ok = nullptr);

@@ -664,6 +664,14 @@ void frmOption::connectHandlers() {
         connect(Check3[i], &QCheckBox::toggled, this, rules);
     connect(chkUseSeiriPrev, &QCheckBox::toggled, this, rules);
 
+    for (QLineEdit* box : Text2)
+        watchPathBox(box);
+    for (QLineEdit* box : txtSelectPanel)
+        watchPathBox(box);
+    for (QLineEdit* box : txtSelectSound)
+        watchPathBox(box);
+    watchPathBox(txtSeiriPlgDir);
+
     for (int i = 0; i < 2; ++i) {
         connect(Command3[i], &QPushButton::clicked, this, [this, i] {
             const QString path = GetPathString();

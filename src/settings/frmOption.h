@@ -2,6 +2,7 @@
 // The options dialog. Its controls are the live store of every option: other
 // windows read the option they need from the control, at the moment they need it.
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 #include "companion/Companion.h"
@@ -143,8 +144,19 @@ class frmOption : public QDialog {
     // The plug-in page's handlers (the ticket preview's own file).
     void connectPluginPage();
     void Form_Load();
+    // Path boxes: a path the settings file cannot hold is used for the run with a warning,
+    // and the file keeps the last path of that box that it could hold.
+    void watchPathBox(QLineEdit* box);
+    void checkPath(QLineEdit* box);
+    QString storedPath(const QLineEdit* box) const;
 
     App& m_app;
+    struct PathBoxState {
+        QString storable; // the last text the file can hold
+        QString warned;   // the text last warned about
+    };
+    QHash<const QLineEdit*, PathBoxState> m_pathBoxes;
+    bool m_loadingPaths = false;
 };
 
 } // namespace mirax

@@ -9,7 +9,9 @@
 #include "board/App.h"
 #include "board/Form1.h"
 #include "board/frmCtl.h"
+#include "companion/Cp932.h"
 #include "companion/ErrorNumbers.h"
+#include "companion/MessageBox.h"
 #include "settings/ColorButton.h"
 #include "settings/SettingsRecord.h"
 #include "settings/frmOption.h"
@@ -48,8 +50,8 @@ int frmOption::backlightIndex() const {
 
 void frmOption::GetOptionInfo() {
     SettingsRecord& r = m_app.ini->record();
-    r.FareFolder = Text2[0]->text();
-    r.BroadcastFolder = Text2[1]->text();
+    r.FareFolder = storedPath(Text2[0]);
+    r.BroadcastFolder = storedPath(Text2[1]);
 
     r.AutoTicketNumbers = checkValue(Check1);
     for (int i = 0; i < 3; ++i)
@@ -65,7 +67,7 @@ void frmOption::GetOptionInfo() {
     r.On2BuiltIn = optionValue(Option3[4]);
     r.On2User = optionValue(Option3[5]);
     for (int i = 0; i < 3; ++i)
-        r.PanelFile[i] = txtSelectPanel[i]->text();
+        r.PanelFile[i] = storedPath(txtSelectPanel[i]);
 
     for (int i = 0; i < 3; ++i)
         r.DigitColor[i] = Command8[i]->color();
@@ -89,26 +91,26 @@ void frmOption::GetOptionInfo() {
     r.TsugiwaFontMode = listIndex(Combo5);
     r.TsugiwaBold = checkValue(Check5);
 
-    r.RouteSetSound = txtSelectSound[0]->text();
-    r.ResetSound = txtSelectSound[1]->text();
+    r.RouteSetSound = storedPath(txtSelectSound[0]);
+    r.ResetSound = storedPath(txtSelectSound[1]);
     r.StepSoundFixed = optionValue(Option2[0]);
     r.StepSoundByColumn = optionValue(Option2[1]);
     r.StepSoundSync = optionValue(Option6[0]);
     r.StepSoundAsync = optionValue(Option6[1]);
-    r.StepSound = txtSelectSound[7]->text();
+    r.StepSound = storedPath(txtSelectSound[7]);
     r.StepSoundColumn = listIndex(Combo1);
     for (int v = 0; v < 3; ++v)
-        r.StepSoundFor[v] = txtSelectSound[8 + v]->text();
+        r.StepSoundFor[v] = storedPath(txtSelectSound[8 + v]);
     r.TapeSoundFixed = optionValue(Option2[2]);
     r.TapeSoundByFlag = optionValue(Option2[3]);
     r.TapeSoundSync = optionValue(Option7[0]);
     r.TapeSoundAsync = optionValue(Option7[1]);
-    r.TapeSound = txtSelectSound[3]->text();
+    r.TapeSound = storedPath(txtSelectSound[3]);
     for (int v = 0; v < 3; ++v)
-        r.TapeSoundFor[v] = txtSelectSound[4 + v]->text();
+        r.TapeSoundFor[v] = storedPath(txtSelectSound[4 + v]);
 
     r.UsePreview = checkValue(chkUseSeiriPrev);
-    r.PluginFile = txtSeiriPlgDir->text();
+    r.PluginFile = storedPath(txtSeiriPlgDir);
     r.DateToday = optionValue(Option4[0]);
     r.DateKept = optionValue(Option4[1]);
     r.DateFixed = optionValue(Option4[2]);
@@ -117,6 +119,12 @@ void frmOption::GetOptionInfo() {
 
 void frmOption::SetOptionInfo() {
     const SettingsRecord& r = m_app.ini->record();
+    // The paths come from the file, which holds them as they are.
+    m_loadingPaths = true;
+    struct EndLoading {
+        bool& flag;
+        ~EndLoading() { flag = false; }
+    } endLoading{m_loadingPaths};
     Text2[0]->setText(r.FareFolder);
     Text2[1]->setText(r.BroadcastFolder);
 
@@ -190,6 +198,45 @@ void frmOption::SetOptionInfo() {
 
     applyEnablingRules();
     SetPlgin(txtSeiriPlgDir->text());
+}
+
+void frmOption::watchPathBox(QLineEdit* box) {
+    m_pathBoxes.insert(box, {box->text(), QString()});
+    // A path set by a picker (or the program) is checked at once, a typed one when the typing ends.
+    connect(box, &QLineEdit::textChanged, this, [this, box] {
+        if (!box->isModified()) checkPath(box);
+    });
+    connect(box, &QLineEdit::editingFinished, this, [this, box] { checkPath(box); });
+}
+
+void frmOption::checkPath(QLineEdit* box) {
+    const QString text = box->text();
+    PathBoxState& state = m_pathBoxes[box];
+    const QStringList unstorable = cp932::unencodableCharacters(text);
+    if (unstorable.isEmpty() || m_loadingPaths) {
+        state.storable = text;
+        state.warned.clear();
+        return;
+    }
+    if (state.warned == text) return;
+    state.warned = text;
+    QString named;
+    for (const QString& c : unstorable)
+        named += QStringLiteral("「%1」").arg(c);
+    const QString kept =
+        state.storable.isEmpty()
+            ? QStringLiteral("設定ファイルには、この項目のパスは保存されません（空のままです）。")
+            : QStringLiteral("設定ファイルには、保存できる前のパス「%1」が残ります。").arg(state.storable);
+    MessageBox::show(this, windowTitle(),
+                     QStringLiteral("このパスには、設定ファイルに保存できない文字があります：") + named +
+                         QStringLiteral("\r\n\r\nこのパスはこの実行のあいだだけ使われます。") + kept,
+                     MessageBox::Icon::Warning);
+}
+
+QString frmOption::storedPath(const QLineEdit* box) const {
+    const QString text = box->text();
+    if (cp932::unencodableCharacters(text).isEmpty()) return text;
+    return m_pathBoxes.value(box).storable;
 }
 
 void frmOption::SetProp() {

@@ -42,6 +42,21 @@ class TestCp932 : public QObject {
         QVERIFY(!ok);
     }
 
+    void unencodableCharactersAreNamed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("all fit") << QStringLiteral("/home/運賃/～①㈱髙ﾊﾞｽ") << QStringList();
+        QTest::newRow("accent") << QStringLiteral("/data/café") << QStringList{QStringLiteral("é")};
+        QTest::newRow("outside the BMP, twice")
+            << QStringLiteral("𠮷野/𠮷é") << QStringList{QStringLiteral("𠮷"), QStringLiteral("é")};
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+    void unencodableCharactersAreNamed() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, named);
+        QCOMPARE(cp932::unencodableCharacters(text), named);
+    }
+
     void byteWise_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("position");

@@ -623,6 +623,84 @@ class TestFrmOption : public QObject {
         QCOMPARE(edit->text(), QStringLiteral("/media/音/チャイム 1.wav"));
     }
 
+    // A path the settings file cannot hold (its code page has no é or 𠮷) is used for this run
+    // with a warning that names the characters; the file keeps the last path it could hold.
+    void pathsTheFileCannotHold_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("how"); // "typed" or the button of its picker
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("named");
+        const QString cafe = QStringLiteral("/data/café");
+        const QString yoshino = QStringLiteral("/data/𠮷野/é.wav");
+        QTest::newRow("fare folder typed") << "Text2(0)"
+                                           << "typed" << cafe << QStringList{QStringLiteral("é")};
+        QTest::newRow("broadcast folder picked")
+            << "Text2(1)"
+            << "Command3(1)" << QStringLiteral("/data/𠮷") << QStringList{QStringLiteral("𠮷")};
+        QTest::newRow("step sound picked")
+            << "txtSelectSound(7)"
+            << "cmdSelectSound(7)" << yoshino << QStringList{QStringLiteral("𠮷"), QStringLiteral("é")};
+        QTest::newRow("sound typed") << "txtSelectSound(3)"
+                                     << "typed" << yoshino
+                                     << QStringList{QStringLiteral("𠮷"), QStringLiteral("é")};
+        QTest::newRow("ON1 panel picked")
+            << "txtSelectPanel(1)"
+            << "Command6(1)" << QStringLiteral("/p/é.png") << QStringList{QStringLiteral("é")};
+    }
+    void pathsTheFileCannotHold() {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QString, path);
+        QFETCH(QStringList, named);
+        BoardFixture f;
+        f.start();
+        ScriptedPickers pickers;
+        frmOption* o = f.app->option;
+        o->Option3[1]->setChecked(true);
+        QLineEdit* edit = child<QLineEdit>(o, box);
+        edit->setText(QStringLiteral("/old/運賃"));
+        o->GetOptionInfo();
+        const std::optional<QByteArray> before = f.app->ini->record().toBytes();
+        QVERIFY(before);
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        if (how == QStringLiteral("typed")) {
+            o->show();
+            edit->setFocus();
+            edit->selectAll();
+            // Key by key, as a keyboard or input method delivers them (QTest types ASCII only).
+            for (const uint c : path.toUcs4()) {
+                const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+                QApplication::sendEvent(edit, &key);
+            }
+            QCOMPARE(MessageBox::shown().size(), 0); // not while typing
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            pickers.fileAnswer = path;
+            pickers.folderAnswer = path;
+            child<QPushButton>(o, how)->click();
+        }
+        QCOMPARE(edit->text(), path); // used as it is for this run
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const MessageBox::Shown warning = MessageBox::shown().first();
+        QCOMPARE(warning.icon, MessageBox::Icon::Warning);
+        for (const QString& c : named)
+            QVERIFY2(warning.text.contains(QStringLiteral("「%1」").arg(c)), qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(QStringLiteral("/old/運賃")), qPrintable(warning.text));
+
+        // Nothing new for that path reaches the file.
+        o->GetOptionInfo();
+        QCOMPARE(f.app->ini->record().toBytes(), before);
+        // Leaving the box again warns no second time; a path the file holds is taken again.
+        edit->setText(path);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        edit->setText(QStringLiteral("/new"));
+        o->GetOptionInfo();
+        QVERIFY(f.app->ini->record().toBytes() != before);
+        QCOMPARE(MessageBox::shown().size(), 1);
+    }
+
     void folderPickers() {
         BoardFixture f;
         f.start();
