@@ -1,0 +1,70 @@
+#include "route/RouteFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "board/FareFile.h"
+#include "companion/Cp932.h"
+
+namespace mirax::route {
+
+QByteArray writeTapeFile(const QList<TapeEntry>& entries) {
+    QByteArray out;
+    for (const TapeEntry& e : entries) {
+        QString text = e.Text;
+        text.replace(QLatin1Char('"'), QChar(0x201D));
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out += '"' + cp932::encode(text) + "\"," + QByteArray::number(e.StepFlag) + ',' +
+               QByteArray::number(e.SoundFlag) + "\r\n";
+    }
+    return out;
+}
+
+QString fareFileName(int routeNumber) {
+    return QString::number(routeNumber) + QStringLiteral(".hy3");
+}
+
+namespace {
+
+std::optional<InputError> prepare(QSaveFile& file, const QByteArray& bytes) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return InputError{file.fileName(), 0,
+                          QStringLiteral("cannot be written: %1").arg(file.errorString())};
+    return std::nullopt;
+}
+
+std::optional<InputError> commit(QSaveFile& file) {
+    if (!file.commit())
+        return InputError{file.fileName(), 0,
+                          QStringLiteral("cannot be written: %1").arg(file.errorString())};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<InputError> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (auto e = prepare(file, bytes)) return e;
+    return commit(file);
+}
+
+std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,
+                                          const QList<RouteRecord>& records,
+                                          const QList<TapeEntry>& announcements) {
+    if (routeNumber < 1 || routeNumber > kMaxRouteNumber)
+        return InputError{
+            {}, 0, QStringLiteral("route number %1 is not in 1 … %2").arg(routeNumber).arg(kMaxRouteNumber)};
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (!QFileInfo(dir.path()).isDir()) return InputError{folder, 0, QStringLiteral("no such folder")};
+    QSaveFile fares(dir.filePath(fareFileName(routeNumber)));
+    QSaveFile tape(dir.filePath(tapeFileName(QString::number(routeNumber))));
+    if (auto e = prepare(fares, farefile::write(records))) return e;
+    if (auto e = prepare(tape, writeTapeFile(announcements))) return e;
+    if (auto e = commit(fares)) return e; // the other is dropped unwritten
+    return commit(tape);
+}
+
+} // namespace mirax::route
