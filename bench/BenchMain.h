@@ -1,6 +1,7 @@
 #pragma once
 // The main of a benchmark executable: Google Benchmark inside a Qt application.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace mirax::bench {
@@ -17,6 +18,9 @@ inline int runRegistered(int argc, char** argv) {
 inline int headlessMain(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    // The user's own view and speech settings do not change what is measured.
+    QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
     QApplication app(argc, argv);
     return runRegistered(argc, argv);
 }

@@ -2,6 +2,7 @@
 // Shared main for the QtTest executables: headless platform, silent audio,
 // and the virtual clock so that waits take no real time.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ namespace mirax::test {
 inline void prepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    // The user's own settings (the board's view, speech) stay out of the tests: a folder of their own.
+    static QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
 }
 } // namespace mirax::test
 

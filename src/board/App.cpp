@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "board/Form1.h"
+#include "board/ViewSettings.h"
 #include "board/frmCtl.h"
 #include "preview/SeirikenPreview.h"
 #include "settings/frmOption.h"
@@ -17,7 +18,7 @@
 
 namespace mirax {
 
-App::App(const QString& exePath) : m_exePath(exePath) {}
+App::App(const QString& exePath) : viewSettingsPath(ViewSettings::defaultPath()), m_exePath(exePath) {}
 
 App::~App() {
     delete ctl;

@@ -48,6 +48,9 @@ class App {
     // Tests keep the process alive: quit() then only hides the windows and records it.
     void setExitOnQuit(bool on) { m_exitOnQuit = on; }
 
+    // The user's own view settings of the board (scale, full screen, on top).
+    QString viewSettingsPath;
+
     Form1* form1 = nullptr;
     frmCtl* ctl = nullptr;
     frmOption* option = nullptr;

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "board/App.h"
+#include "board/BoardKeys.h"
 #include "board/frmCtl.h"
 #include "companion/Clock.h"
 #include "settings/ColorButton.h"
@@ -106,6 +107,7 @@ void Form1::Form_Load() {
 
     m_app.ctl = new frmCtl(m_app);
     m_app.ctl->Form_Load();
+    installBoardKeys(m_app);
     m_app.ctl->show();
     m_app.ctl->raise();
 
@@ -122,7 +124,12 @@ void Form1::Form_Load() {
     update();
 
     m_app.ini->LoadSettings();
-    show();
+    m_view = ViewSettings::load(m_app.viewSettingsPath);
+    m_shownAs = Shown::Board;
+    if (m_view == ViewSettings())
+        show();
+    else
+        applyView();
     m_app.ctl->raise();
     m_app.ctl->activateWindow();
 }
@@ -146,12 +153,17 @@ void Form1::ApplyBoardDefaults() {
 }
 
 QPoint Form1::GetFormInfo() const {
-    const QPoint p = frameGeometry().topLeft();
+    const QPoint p = windowedTopLeft();
     return {p.x() * 15, p.y() * 15};
 }
 
 void Form1::SetFormInfo(const QPoint& twips) {
-    move(static_cast<int>(std::lround(twips.x() / 15.0)), static_cast<int>(std::lround(twips.y() / 15.0)));
+    const QPoint p(static_cast<int>(std::lround(twips.x() / 15.0)),
+                   static_cast<int>(std::lround(twips.y() / 15.0)));
+    if (m_shownAs == Shown::FullScreen)
+        m_windowedPos = p;
+    else
+        shownWindow()->move(p);
 }
 
 void Form1::Timer1_Timer() {
@@ -189,13 +201,16 @@ void Form1::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    // A full-screen board stays where it is.
+    if (m_shownAs == Shown::FullScreen) return;
+    QWidget* window = shownWindow();
+    if (window->windowHandle() && window->windowHandle()->startSystemMove()) return;
     m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_dragOffset = event->globalPosition().toPoint() - window->frameGeometry().topLeft();
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging) move(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_dragging) shownWindow()->move(event->globalPosition().toPoint() - m_dragOffset);
 }
 
 void Form1::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,0 +1,78 @@
+#include "board/ViewSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace mirax {
+namespace {
+
+bool parseBool(const QByteArray& v, bool& out) {
+    if (v == "true" || v == "1") {
+        out = true;
+        return true;
+    }
+    if (v == "false" || v == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ViewSettings ViewSettings::fromText(const QByteArray& text) {
+    ViewSettings s;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith('[') || eq <= 0) continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (key == "scale") {
+            bool ok = false;
+            const int v = value.toInt(&ok);
+            if (ok && v >= kMinScale && v <= kMaxScale) s.scale = v;
+        } else if (key == "fullScreen") {
+            parseBool(value, s.fullScreen);
+        } else if (key == "alwaysOnTop") {
+            parseBool(value, s.alwaysOnTop);
+        }
+    }
+    return s;
+}
+
+QByteArray ViewSettings::toText() const {
+    QByteArray out("[view]\n");
+    out += "scale=" + QByteArray::number(scale) + '\n';
+    out += QByteArray("fullScreen=") + (fullScreen ? "true" : "false") + '\n';
+    out += QByteArray("alwaysOnTop=") + (alwaysOnTop ? "true" : "false") + '\n';
+    return out;
+}
+
+ViewSettings ViewSettings::load(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return fromText(file.read(kMaxFileBytes));
+}
+
+bool ViewSettings::save(const QString& path) const {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = toText();
+    if (file.write(bytes) != bytes.size()) return false;
+    return file.commit();
+}
+
+QString ViewSettings::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/miraxboard/view.ini");
+}
+
+} // namespace mirax

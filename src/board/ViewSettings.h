@@ -1,0 +1,36 @@
+#pragma once
+// How the board is presented on this user's screen: its whole-number scale, full
+// screen and always-on-top. Kept per user beside the speech settings, never in the
+// board's settings file, whose layout is fixed.
+#include <QByteArray>
+#include <QString>
+
+namespace mirax {
+
+struct ViewSettings {
+    static constexpr int kMinScale = 1;
+    static constexpr int kMaxScale = 6;
+    // A larger file is not ours: only this much of it is read.
+    static constexpr qint64 kMaxFileBytes = 4096;
+
+    int scale = 1;
+    bool fullScreen = false;
+    bool alwaysOnTop = false;
+
+    // Plain "key=value" lines; unknown keys, bad values and values out of range
+    // leave their defaults.
+    static ViewSettings fromText(const QByteArray& text);
+    QByteArray toText() const;
+
+    // Defaults when the path is not a regular file or cannot be read.
+    static ViewSettings load(const QString& path);
+    // Creates the folder when it is missing; false when the file could not be written.
+    bool save(const QString& path) const;
+
+    // ~/.config/miraxboard/view.ini (the folder of the speech settings).
+    static QString defaultPath();
+
+    bool operator==(const ViewSettings&) const = default;
+};
+
+} // namespace mirax
