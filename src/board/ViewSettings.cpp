@@ -1,11 +1,11 @@
 #include "board/ViewSettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "companion/RegularFile.h"
 
 namespace mirax {
 namespace {
@@ -55,19 +55,14 @@ QByteArray ViewSettings::toText() const {
 }
 
 ViewSettings ViewSettings::load(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return fromText(file.read(kMaxFileBytes));
+    if (path.isEmpty()) return {};
+    const RegularFileRead read = readRegularFile(path, kMaxFileBytes);
+    return read.ok() ? fromText(read.bytes) : ViewSettings();
 }
 
 bool ViewSettings::save(const QString& path) const {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = toText();
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return writeRegularFile(path, toText());
 }
 
 QString ViewSettings::defaultPath() {

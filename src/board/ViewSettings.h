@@ -10,7 +10,7 @@ namespace mirax {
 struct ViewSettings {
     static constexpr int kMinScale = 1;
     static constexpr int kMaxScale = 6;
-    // A larger file is not ours: only this much of it is read.
+    // A larger file is not ours: it is not read.
     static constexpr qint64 kMaxFileBytes = 4096;
 
     int scale = 1;
@@ -22,7 +22,7 @@ struct ViewSettings {
     static ViewSettings fromText(const QByteArray& text);
     QByteArray toText() const;
 
-    // Defaults when the path is not a regular file or cannot be read.
+    // Defaults when the path is not a regular file, is too large or cannot be read.
     static ViewSettings load(const QString& path);
     // Creates the folder when it is missing; false when the file could not be written.
     bool save(const QString& path) const;

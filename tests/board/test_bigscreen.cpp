@@ -5,6 +5,9 @@
 
 #include <QMenu>
 #include <QScreen>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "DriveFixture.h"
 #include "TestMain.h"
@@ -122,14 +125,23 @@ class TestBigScreen : public QObject {
         QCOMPARE(ViewSettings::load(dir.filePath(QStringLiteral("folder.ini"))), ViewSettings());
         QCOMPARE(ViewSettings::load(dir.filePath(QStringLiteral("missing.ini"))), ViewSettings());
 
-        // Only the first bytes of an oversized file are read.
+        // A file beyond the bound is not ours; one at the bound is read.
         QFile big(dir.filePath(QStringLiteral("big.ini")));
         QVERIFY(big.open(QIODevice::WriteOnly));
         big.write("scale=2\n");
-        big.write(QByteArray(ViewSettings::kMaxFileBytes, '#'));
-        big.write("\nscale=6\n");
+        big.write(QByteArray(ViewSettings::kMaxFileBytes - 8, '#'));
         big.close();
         QCOMPARE(ViewSettings::load(big.fileName()).scale, 2);
+        QVERIFY(big.open(QIODevice::Append));
+        big.write("#");
+        big.close();
+        QCOMPARE(ViewSettings::load(big.fileName()), ViewSettings());
+#ifdef Q_OS_UNIX
+        // A FIFO is never opened (it would block the start).
+        const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(ViewSettings::load(fifo), ViewSettings());
+#endif
     }
 
     void scaledBoardIsExactBlocks_data() {
