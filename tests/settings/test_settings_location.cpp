@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "TestMain.h"
 #include "app/CommandLine.h"
 #include "board/BoardFixture.h"
 #include "board/Form1.h"
+#include "settings/ScriptedPickers.h"
 #include "settings/SettingsLocation.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
@@ -319,6 +321,34 @@ class TestSettingsLocation : public QObject {
         QCOMPARE(f.app->option->Text2[1]->text(), expected);
         // Everything else keeps its first-start value.
         QVERIFY(f.app->option->txtSelectSound[0]->text().isEmpty());
+    }
+
+    // The sound pickers of an installed copy open in the sample sounds while the box is empty.
+    void soundPickerStartsInTheInstalledSounds_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("installed, empty") << true << ""
+                                          << "@examples/sounds";
+        QTest::newRow("installed, a sound chosen") << true << "/mine/a.wav"
+                                                   << "";
+        QTest::newRow("build tree") << false << ""
+                                    << "";
+    }
+    void soundPickerStartsInTheInstalledSounds() {
+        QFETCH(bool, installed);
+        QFETCH(QString, sound);
+        QFETCH(QString, expected);
+        mirax::test::ScriptedPickers pickers;
+        BoardFixture f;
+        const QString examples = f.path(QStringLiteral("share/miraxboard/examples"));
+        if (installed) f.app->setExamplesDir(examples);
+        f.start();
+        f.app->option->txtSelectSound[7]->setText(sound);
+        f.app->option->cmdSelectSound[7]->click();
+        QCOMPARE(pickers.fileCalls.size(), 1);
+        expected.replace(QStringLiteral("@examples"), examples);
+        QCOMPARE(pickers.fileCalls.first().initialDir, expected);
     }
 };
 

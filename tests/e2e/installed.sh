@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The Debian package as a new user meets it: install it, start the program from its menu
+# entry's command as an ordinary user in an empty home, set route 1 section 1, exit, and
+# find the settings in ~/.config/miraxboard/; start again and find them back. Then remove
+# the package and the user again. Needs root (apt-get, useradd); not part of ctest.
+# usage: installed.sh PACKAGE.deb X11CLOSE [SCREENSHOT-DIR]
+set -euo pipefail
+deb=$(realpath "$1")
+x11close=$(realpath "$2")
+shots=${3:-}
+user=miraxtest$$
+work=$(mktemp -d)
+chmod 755 "$work"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    userdel -r "$user" >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -q miraxboard >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/app.log" ] && sed 's/^/app: /' "$work/app.log"
+    exit 1
+}
+[ "$(id -u)" -eq 0 ] || fail "run as root"
+
+echo "installing $deb"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 || {
+    cat "$work/apt.log"
+    fail "apt-get install"
+}
+entry=/usr/share/applications/org.miraxboard.MiraxBoard.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+command=$(sed -n 's/^Exec=//p' "$entry")
+[ -n "$command" ] || fail "no Exec line"
+useradd -m -s /bin/bash "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+[ -z "$(ls -A "$home" | grep -v '^\.\(bashrc\|profile\|bash_logout\)$')" ] || fail "home is not empty"
+
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not start"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# As a desktop launch does: the user's own login environment, the home as current folder.
+launch() {
+    # A desktop session has a UTF-8 locale; a bare login shell has none.
+    runuser -l "$user" -c "cd && LANG=C.UTF-8 DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy exec $1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+find_windows() {
+    board=$(timeout 20 xdotool search --sync --name "^ミラクスボード - 型番:$1\$" | head -1)
+    panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
+    [ -n "$board" ] && [ -n "$panel" ] || fail "windows of $1 did not come up"
+    sleep 1
+}
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+count() { convert "$work/route.png" -crop "$2" +repage -fill white -opaque "#$1" -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:; }
+# usage: route_1_section_1 SHOT lists|keypad NAME-COLOUR
+# (a loaded settings file with entry mode 0 shows the keypad; the stop-name control has its own
+# colour until settings are loaded, then the options' yellow)
+route_1_section_1() {
+    eval "$(geometry "$panel")"
+    click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.3; }
+    if [ "$2" = lists ]; then
+        click 66 72; click 66 72   # route: 0, then 1
+        click 122 72; click 122 72 # section: 0, then 1
+        click 60 103               # リセット
+    else
+        click 71 130; click 39 102 # 系統, 1
+        click 103 130; click 39 102 # 区間, 1
+        click 70 156               # リセット
+    fi
+    eval "$(geometry "$board")"
+    local fare=0 name=0 lamp=1
+    # The three-second lamp test lights every window; the first stop leaves window 30 dark.
+    for _ in $(seq 30); do
+        sleep 1
+        import -window root "$work/route.png"
+        fare=$(count F8D272 "51x26+$((X + 71))+$((Y + 133))")
+        name=$(count "$3" "432x56+$((X + 131))+$((Y + 29))")
+        lamp=$(count F8D272 "51x26+$((X + 548))+$((Y + 223))")
+        [ "${fare:-0}" -gt 20 ] && [ "${name:-0}" -gt 50 ] && [ "${lamp:-1}" -eq 0 ] && break
+    done
+    [ -n "$shots" ] && cp "$work/route.png" "$shots/$1.png"
+    [ "${lamp:-1}" -eq 0 ] || fail "$1: the lamp test did not end"
+    [ "${fare:-0}" -gt 20 ] || fail "$1: fare window 1 shows no fare after route 1 section 1"
+    [ "${name:-0}" -gt 50 ] || fail "$1: the stop-name line shows no name"
+}
+quit_with_yes() {
+    "$x11close" "$panel"
+    local question
+    question=$(timeout 20 xdotool search --sync --name '^ミラクスの終了確認$' | head -1)
+    [ -n "$question" ] || fail "no exit question"
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$question" 2>/dev/null || true
+        sleep 0.3
+        xdotool key Return
+        sleep 0.5
+        xdotool search --name '^ミラクスの終了確認$' >/dev/null 2>&1 || break
+    done
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "still running after Yes"
+    wait "$app_pid" || fail "exit status $?"
+    app_pid=""
+}
+
+echo "starting '$command' as $user on $DISPLAY"
+# First start: the installed sample route works at once.
+launch "$command"
+find_windows miraxboard
+route_1_section_1 first lists FFC080
+# Somewhere the next start must bring back.
+xdotool windowmove "$board" 40 30
+sleep 0.5
+quit_with_yes
+settings="$home/.config/miraxboard/miraxboard.in4"
+[ -f "$settings" ] || fail "no settings in ~/.config/miraxboard/"
+[ "$(stat -c %U "$settings")" = "$user" ] || fail "settings not owned by the user"
+grep -q "/usr/share/miraxboard/examples/" "$settings" || fail "the folders do not point at the examples"
+[ ! -e /usr/bin/miraxboard.in4 ] || fail "settings written beside the installed program"
+
+# Second start: the settings are back (the board where it was left, the route still found).
+launch "$command"
+find_windows miraxboard
+eval "$(geometry "$board")"
+[ "$X,$Y" = "40,30" ] || fail "board at $X,$Y after restart, expected 40,30"
+route_1_section_1 again keypad FFFF00
+quit_with_yes
+
+# A symbolic link named after a model, in the user's own writable folder.
+runuser -l "$user" -c "mkdir -p ~/bin && ln -s /usr/bin/miraxboard ~/bin/MX-3030"
+launch "~/bin/MX-3030"
+find_windows MX-3030
+quit_with_yes
+[ -f "$home/bin/MX-3030.in4" ] || fail "the link's settings are not beside it"
+
+# --model for an installed copy: per user, under the model's name.
+launch "miraxboard --model MX-5000"
+find_windows MX-5000
+quit_with_yes
+[ -f "$home/.config/miraxboard/MX-5000.in4" ] || fail "no MX-5000.in4 in ~/.config/miraxboard/"
+
+echo "1 passed, 0 failed"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# usage: install_tree.sh BUILD-DIR HAS-ROUTE-TOOL(0|1)
+set -euo pipefail
+build=$1
+has_route=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
+rm -f "$prefix.log"
+cd "$prefix"
+
+programs=(miraxboard)
+[ "$has_route" = 1 ] && programs+=(miraxboard-route)
+for p in "${programs[@]}"; do
+    [ -x "bin/$p" ] || fail "bin/$p is not installed"
+    [ -f "share/man/man1/$p.1" ] || fail "no manual page for $p"
+    # The page renders without a single warning.
+    if command -v groff >/dev/null && command -v preconv >/dev/null; then
+        out=$(preconv "share/man/man1/$p.1" | groff -man -Tutf8 -ww -z 2>&1) || fail "$p.1 does not render"
+        [ -z "$out" ] || fail "$p.1: $out"
+    fi
+done
+[ "$has_route" = 1 ] || [ ! -e share/man/man1/miraxboard-route.1 ] || fail "a manual page without its program"
+
+# --version answers without a display.
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --version)" = "miraxboard $(sed -n 's/^project(MiraxBoard VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] ||
+    fail "bin/miraxboard --version"
+
+# The sample data, found beside the program as ../share/miraxboard/examples.
+for f in 1.hy3 1tp.csv barcode.4SP sounds/routeset.wav sounds/key.wav sounds/step.wav sounds/announce.mp3; do
+    [ -f "share/miraxboard/examples/$f" ] || fail "examples/$f is not installed"
+done
+cmp -s "$(dirname "$0")/../../examples/1.hy3" share/miraxboard/examples/1.hy3 || fail "examples/1.hy3 differs"
+# Only data: the tools that made it stay in the source tree.
+tools=$(find share/miraxboard \( -name tools -o -name '*.cpp' -o -name '*.h' -o -name 'CMakeLists.txt' \) -print)
+[ -z "$tools" ] || fail "tools installed: $tools"
+
+[ -f share/doc/miraxboard/README.md ] || fail "no README in share/doc/miraxboard"
+for doc in "$(dirname "$0")"/../../docs/*.md; do
+    [ -f "share/doc/miraxboard/$(basename "$doc")" ] || fail "docs/$(basename "$doc") is not installed"
+done
+
+# The menu entry starts an installed program and names an installed icon.
+entry=share/applications/org.miraxboard.MiraxBoard.desktop
+[ -f "$entry" ] || fail "no desktop entry"
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -x "bin/$exec_program" ] || fail "Exec=$exec_program is not an installed program"
+grep -q '^Name\[ja\]=ミラクスボード$' "$entry" || fail "no Japanese name"
+grep -q '^Name=Mirax Board$' "$entry" || fail "no English name"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
+for size in 16 22 24 32 48 64 128 256; do
+    png="share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [ -f "$png" ] || fail "no ${size}x${size} icon"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a ${size}x${size} PNG"
+done
+if command -v desktop-file-validate >/dev/null; then
+    out=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ' || true)
+    [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
+
+metainfo=share/metainfo/org.miraxboard.MiraxBoard.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream metainfo"
+grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
+    fail "metainfo does not launch the desktop entry"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --strict "$metainfo" >"$prefix/validate.log" 2>&1 ||
+        fail "appstreamcli validate: $(cat "$prefix/validate.log")"
+fi
+
+echo "1 passed, 0 failed"
