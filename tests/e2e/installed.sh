@@ -145,4 +145,18 @@ find_windows MX-5000
 quit_with_yes
 [ -f "$home/.config/miraxboard/MX-5000.in4" ] || fail "no MX-5000.in4 in ~/.config/miraxboard/"
 
+# A portable copy in a folder of the user's own keeps its settings beside itself.
+runuser -l "$user" -c "mkdir -p ~/portable && cp /usr/bin/miraxboard ~/portable/"
+launch "~/portable/miraxboard"
+find_windows miraxboard
+quit_with_yes
+[ -f "$home/portable/miraxboard.in4" ] || fail "the portable copy's settings are not beside it"
+
+# The route tool and both manual pages came with the package.
+runuser -l "$user" -c "miraxboard-route check /usr/share/miraxboard/examples/1.hy3" >"$work/check.log" 2>&1 ||
+    fail "miraxboard-route check on the installed sample: $(cat "$work/check.log")"
+for page in miraxboard miraxboard-route; do
+    runuser -l "$user" -c "man -w $page" >/dev/null 2>&1 || fail "no manual page $page"
+done
+
 echo "1 passed, 0 failed"
