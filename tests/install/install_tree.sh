@@ -28,6 +28,19 @@ done
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --version)" = "miraxboard $(sed -n 's/^project(MiraxBoard VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] ||
     fail "bin/miraxboard --version"
 
+# The command line without a display: help names every option; a wrong one is refused.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --help) || fail "--help failed"
+for option in --help --version --settings --model; do
+    grep -q -- "$option" <<<"$help" || fail "--help does not name $option"
+done
+for wrong in --bogus "--model=a/b" "--settings="; do
+    set +e
+    env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard "$wrong" >/dev/null 2>&1
+    rc=$?
+    set -e
+    [ $rc -eq 2 ] || fail "miraxboard $wrong exited with $rc, expected 2"
+done
+
 # The sample data, found beside the program as ../share/miraxboard/examples.
 for f in 1.hy3 1tp.csv barcode.4SP sounds/routeset.wav sounds/key.wav sounds/step.wav sounds/announce.mp3; do
     [ -f "share/miraxboard/examples/$f" ] || fail "examples/$f is not installed"
