@@ -19,13 +19,24 @@ BoardCommandLine::BoardCommandLine()
       m_model(QStringLiteral("model"),
               QStringLiteral("Run as model NAME: the model number in the caption and the name of the "
                              "settings file (as a copy or a symbolic link named NAME would)."),
-              QStringLiteral("NAME")) {
+              QStringLiteral("NAME")),
+      m_editRoute(QStringLiteral("edit-route"),
+                  QStringLiteral("Open the route editor (路線データの編集) after start-up, on FILE (a .hy3 "
+                                 "fare file) when one is given.")) {
     m_parser.setApplicationDescription(QStringLiteral("Mirax Board (ミラクスボード): a simulator of the fare "
                                                       "display board of a Japanese route bus."));
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     m_parser.addOption(m_settings);
     m_parser.addOption(m_model);
+    m_parser.addOption(m_editRoute);
+    m_parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The fare file for --edit-route."),
+                                   QStringLiteral("[FILE]"));
+}
+
+QString BoardCommandLine::editRouteFile() const {
+    const QStringList files = m_parser.positionalArguments();
+    return files.isEmpty() ? QString() : files.first();
 }
 
 bool BoardCommandLine::parse(const QStringList& arguments) {
@@ -34,8 +45,10 @@ bool BoardCommandLine::parse(const QStringList& arguments) {
         m_error = m_parser.errorText();
         return false;
     }
-    if (!m_parser.positionalArguments().isEmpty()) {
-        m_error = QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first());
+    // Only --edit-route takes a file, and only one.
+    const QStringList files = m_parser.positionalArguments();
+    if (files.size() > (m_parser.isSet(m_editRoute) ? 1 : 0)) {
+        m_error = QStringLiteral("Unexpected argument '%1'.").arg(files.last());
         return false;
     }
     if (m_parser.isSet(m_model) && !validModelName(model())) {

@@ -1,5 +1,6 @@
 #pragma once
-// The board's command line: --help, --version, --settings FILE, --model NAME.
+// The board's command line: --help, --version, --settings FILE, --model NAME,
+// --edit-route [FILE].
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -18,6 +19,9 @@ class BoardCommandLine {
     bool versionRequested() const { return m_parser.isSet(m_version); }
     QString settingsFile() const { return m_parser.value(m_settings); }
     QString model() const { return m_parser.value(m_model); }
+    // Open the route editor after start-up, on the fare file given after the option (if any).
+    bool editRouteRequested() const { return m_parser.isSet(m_editRoute); }
+    QString editRouteFile() const;
     const QString& error() const { return m_error; }
 
     QString helpText() const;
@@ -31,6 +35,7 @@ class BoardCommandLine {
     QCommandLineOption m_version;
     QCommandLineOption m_settings;
     QCommandLineOption m_model;
+    QCommandLineOption m_editRoute;
     QString m_error;
 };
 

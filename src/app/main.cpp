@@ -125,5 +125,6 @@ int main(int argc, char** argv) {
     app.setSettingsPath(location.path);
     app.setExamplesDir(installedExamples());
     app.start();
+    if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "board/ViewSettings.h"
 #include "board/frmCtl.h"
 #include "preview/SeirikenPreview.h"
+#include "route/RouteEditor.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/PlatformAudio.h"
@@ -21,6 +22,7 @@ namespace mirax {
 App::App(const QString& exePath) : viewSettingsPath(ViewSettings::defaultPath()), m_exePath(exePath) {}
 
 App::~App() {
+    delete routeEditor;
     delete ctl;
     delete form1;
     delete option;
@@ -46,9 +48,18 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
     form1->Form_Load();
 }
 
+void App::openRouteEditor(const QString& fareFile) {
+    if (!routeEditor) routeEditor = new RouteEditor(*this);
+    routeEditor->show();
+    routeEditor->raise();
+    routeEditor->activateWindow();
+    if (!fareFile.isEmpty() && routeEditor->maybeSave()) routeEditor->openFile(fareFile);
+}
+
 void App::quit() {
     m_quitRequested = true;
     if (!m_exitOnQuit) {
+        if (routeEditor) routeEditor->hide();
         if (ctl) ctl->hide();
         if (form1) {
             form1->hide();

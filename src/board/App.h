@@ -15,6 +15,7 @@ class mdlIniIoEx;
 class SeirikenPreview;
 class AudioDevice;
 class SpeechEngine;
+class RouteEditor;
 
 class App {
   public:
@@ -42,6 +43,10 @@ class App {
     // Creates the windows and runs the start-up (the board's load event).
     // `audio` and `speech`, when given, replace the real devices (tests); not owned.
     void start(AudioDevice* audio = nullptr, SpeechEngine* speech = nullptr);
+    // Shows the route editor (made on first use), opening `fareFile` when given.
+    void openRouteEditor(const QString& fareFile = {});
+    RouteEditor* routeEditor = nullptr;
+
     // Ends the program at once (the last step of the shutdown).
     void quit();
     bool quitRequested() const { return m_quitRequested; }

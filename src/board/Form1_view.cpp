@@ -116,6 +116,10 @@ void Form1::applyView() {
 }
 
 void Form1::buildContextMenu(QMenu& menu) {
+    QAction* edit = menu.addAction(QStringLiteral("路線データの編集..."));
+    edit->setObjectName(QStringLiteral("actEditRoute"));
+    connect(edit, &QAction::triggered, this, [this] { m_app.openRouteEditor(); });
+    menu.addSeparator();
     auto* sizes = new QActionGroup(&menu);
     for (int s = ViewSettings::kMinScale; s <= ViewSettings::kMaxScale; ++s) {
         QAction* a = menu.addAction(s == 1 ? QStringLiteral("等倍") : QStringLiteral("%1倍").arg(s));

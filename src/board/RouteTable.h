@@ -9,6 +9,8 @@ struct RouteRecord {
     QString StopName;
     qint16 TicketNumber = 0;
     std::array<qint16, 151> Column{}; // Column[1..150]; index 0 unused
+
+    bool operator==(const RouteRecord&) const = default;
 };
 
 struct RouteTable {

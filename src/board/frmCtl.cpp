@@ -21,6 +21,7 @@
 #include "board/Form1.h"
 #include "companion/MessageBox.h"
 #include "preview/SeirikenPreview.h"
+#include "route/RouteEditor.h"
 #include "settings/mdlIniIoEx.h"
 #include "sound/mdlQ_Tape.h"
 #include "sound/mdlSndAPI.h"
@@ -320,6 +321,11 @@ void frmCtl::closeEvent(QCloseEvent* event) {
     // Whatever closes the panel asks first; No leaves everything as it was.
     if (!MessageBox::askYesNo(this, QStringLiteral("ミラクスの終了確認"),
                               QStringLiteral("ミラクスを終了しますか？"))) {
+        event->ignore();
+        return;
+    }
+    // Unsaved route edits are not lost with the program.
+    if (m_app.routeEditor && !m_app.routeEditor->maybeSave()) {
         event->ignore();
         return;
     }

@@ -71,6 +71,10 @@ class frmCtl : public QWidget {
     void Command8_Click();         // version
     void Option4_Click(int index); // backlight
 
+    // Sets a route from outside the panel as the user would: the entry frame in use
+    // shows the route and section digits, then its "リセット" runs.
+    void SetRouteFromEntry(int route, int section);
+
     // Redraws the board for row n of the route table.
     void DispData(qint16 n);
 

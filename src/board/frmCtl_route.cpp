@@ -141,4 +141,20 @@ void frmCtl::Command1_Click(int index) {
     }
 }
 
+void frmCtl::SetRouteFromEntry(int route, int section) {
+    const QString routeDigits = QString::number(route).rightJustified(5, QLatin1Char('0')).right(5);
+    const QString sectionDigits = QString::number(section).rightJustified(3, QLatin1Char('0')).right(3);
+    if (EntryMode == 0) {
+        for (int i = 0; i < 5; ++i)
+            List2[i]->setListIndex(routeDigits[i].digitValue());
+        for (int i = 0; i < 3; ++i)
+            List3[i]->setListIndex(sectionDigits[i].digitValue());
+        Command1_Click(0);
+    } else {
+        Label2[0]->setText(QString::number(route));
+        Label2[2]->setText(QString::number(section));
+        Command1_Click(1);
+    }
+}
+
 } // namespace mirax

@@ -6,6 +6,7 @@ namespace mirax {
 namespace {
 bool g_testMode = false;
 QList<bool> g_answers;
+QList<MessageBox::Choice> g_choices;
 QList<MessageBox::Shown> g_shown;
 
 QMessageBox::Icon toQt(MessageBox::Icon icon) {
@@ -41,11 +42,31 @@ bool MessageBox::askYesNo(QWidget* parent, const QString& title, const QString& 
     return box.exec() == QMessageBox::Yes;
 }
 
+MessageBox::Choice MessageBox::askYesNoCancel(QWidget* parent, const QString& title, const QString& text) {
+    g_shown.append({title, text, Icon::Question, true});
+    if (g_testMode) return g_choices.isEmpty() ? Choice::Cancel : g_choices.takeFirst();
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return Choice::Cancel;
+    }
+}
+
 void MessageBox::setTestMode(bool on) {
     g_testMode = on;
 }
 void MessageBox::queueAnswer(bool yes) {
     g_answers.append(yes);
+}
+void MessageBox::queueChoice(Choice choice) {
+    g_choices.append(choice);
 }
 const QList<MessageBox::Shown>& MessageBox::shown() {
     return g_shown;

@@ -20,10 +20,15 @@ class MessageBox {
     static void show(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
     // A Yes/No question: true for Yes.
     static bool askYesNo(QWidget* parent, const QString& title, const QString& text);
+    // A Yes/No/Cancel question.
+    enum class Choice { Yes, No, Cancel };
+    static Choice askYesNoCancel(QWidget* parent, const QString& title, const QString& text);
 
     // Test mode: no box is shown; questions take the queued answers (No when none is queued).
     static void setTestMode(bool on);
     static void queueAnswer(bool yes);
+    // Yes/No/Cancel questions take these (Cancel when none is queued).
+    static void queueChoice(Choice choice);
     static const QList<Shown>& shown();
     static void clearShown();
 };

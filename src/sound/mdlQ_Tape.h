@@ -26,6 +26,8 @@ class mdlQ_Tape {
     void TapeSpeak(qint32 i);
 
     bool speechAvailable() const { return m_speechAvailable; }
+    // The engine with its current settings (for trying a text elsewhere); may be nullptr.
+    SpeechEngine* speechEngine() const { return m_speech; }
 
     // The loaded table: entries 1 .. entryCount(); flags outside read 0.
     qint32 currentEntry() const { return m_current; }
