@@ -48,13 +48,24 @@ ReadingTable ReadingTable::fromText(const QString& text) {
 
 QString ReadingTable::toText() const {
     QString out = QStringLiteral("# 表記<TAB>読み (一行に一つ。音声合成の前に置き換えます)\n");
-    for (const Entry& e : m_entries)
+    for (const Entry& e : m_entries) {
+        // A blank in front keeps a written form that starts with '#' from reading back as a
+        // comment; loading trims it off again.
+        if (e.first.startsWith(QLatin1Char('#'))) out += QLatin1Char(' ');
         out += e.first + QLatin1Char('\t') + e.second + QLatin1Char('\n');
+    }
     return out;
 }
 
-void ReadingTable::set(const QString& written, const QString& reading) {
+void ReadingTable::set(const QString& writtenForm, const QString& readingText) {
+    // Kept only as a line of the file can hold it, so that the table comes back as saved.
+    const QString written = writtenForm.trimmed();
+    const QString reading = readingText.trimmed();
     if (written.isEmpty() || reading.isEmpty()) return;
+    for (const QString& part : {written, reading})
+        if (part.contains(QLatin1Char('\t')) || part.contains(QLatin1Char('\n')) ||
+            part.contains(QLatin1Char('\r')))
+            return;
     for (Entry& e : m_entries)
         if (e.first == written) {
             e.second = reading;

@@ -26,7 +26,8 @@ class ReadingTable {
     QString apply(const QString& text) const;
 
     const QList<Entry>& entries() const { return m_entries; }
-    // Adds or replaces an entry; one with an empty written form or reading is ignored.
+    // Adds or replaces an entry, both texts trimmed; one with an empty written form or reading,
+    // or with a tab or line break in either, is ignored.
     void set(const QString& written, const QString& reading);
     bool operator==(const ReadingTable&) const = default;
 

@@ -167,6 +167,31 @@ class TestSpeechText : public QObject {
         QCOMPARE(clamped.volume, 0.0);
     }
 
+    // Whatever the table holds comes back from its file as it was.
+    void readingTableRoundTrip_data() {
+        QTest::addColumn<QStringList>("pairs"); // written, reading, written, reading, ...
+        QTest::addColumn<int>("kept");
+        QTest::newRow("written form starting with #") << QStringList{"#1", "ばんいち", "駅", "えき"} << 2;
+        QTest::newRow("# after a blank") << QStringList{" #2 ", "ばんに"} << 1;
+        QTest::newRow("# inside and at the end") << QStringList{"a#b", "えーびー", "c#", "しー"} << 2;
+        QTest::newRow("blanks around") << QStringList{"  前扉 ", " まえとびら  "} << 1;
+        QTest::newRow("tab inside refused") << QStringList{"a\tb", "x", "ok", "おけ"} << 1;
+        QTest::newRow("line breaks refused") << QStringList{"a\nb", "x", "c", "y\r\nz", "d", "でぃー"} << 1;
+        QTest::newRow("# reading") << QStringList{"井桁", "#"} << 1;
+    }
+    void readingTableRoundTrip() {
+        QFETCH(QStringList, pairs);
+        QFETCH(int, kept);
+        ReadingTable table;
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            table.set(pairs[i], pairs[i + 1]);
+        QCOMPARE(table.entries().size(), kept);
+        const ReadingTable back = ReadingTable::fromText(table.toText());
+        QCOMPARE(back.entries(), table.entries());
+        // And once more, as the dialog saves what it loaded.
+        QCOMPARE(ReadingTable::fromText(back.toText()), table);
+    }
+
     // The file holds plain numbers and texts; nothing in it is ever decoded as a serialized value.
     void settingsFileIsPlainValues_data() {
         QTest::addColumn<QByteArray>("file");
