@@ -161,9 +161,10 @@ void OpenJTalkEngine::synthesisDone(bool ok) {
     if (ok) {
         const RegularFileRead read = readRegularFile(wavPath, kMaxPhraseWavBytes);
         if (read.ok() && wav::parse(read.bytes, pcm) &&
-            wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs) &&
-            writeRegularFile(wavPath, wav::serialize(pcm)))
-            made = wavPath;
+            wav::trimSilence(pcm, kLeadMs, m_phrases[index].pauseMs)) {
+            const QByteArray trimmed = wav::serialize(pcm);
+            if (!trimmed.isEmpty() && writeRegularFile(wavPath, trimmed)) made = wavPath;
+        }
     }
     if (made.isEmpty()) QFile::remove(wavPath);
     m_made.append(made);

@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace mirax::wav {
 namespace {
@@ -53,9 +54,12 @@ bool parse(const QByteArray& file, Pcm16& out) {
             if (available < 16) return false;
             const char* f = file.constData() + body;
             if (u16(f) != 1 || u16(f + 14) != 16) return false; // PCM, 16 bits
-            out.channels = u16(f + 2);
-            out.sampleRate = static_cast<int>(u32(f + 4));
-            if (out.channels < 1 || out.sampleRate < 1) return false;
+            const quint16 channels = u16(f + 2);
+            const quint32 rate = u32(f + 4);
+            if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > quint32(kMaxSampleRate))
+                return false;
+            out.channels = channels;
+            out.sampleRate = static_cast<int>(rate);
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return false;
@@ -70,6 +74,10 @@ bool parse(const QByteArray& file, Pcm16& out) {
 }
 
 QByteArray serialize(const Pcm16& pcm) {
+    if (pcm.channels < 1 || pcm.channels > kMaxChannels || pcm.sampleRate < 1 ||
+        pcm.sampleRate > kMaxSampleRate)
+        return {};
+    if (quint64(pcm.samples.size()) > quint64(std::numeric_limits<quint32>::max()) - 36) return {};
     QByteArray out(44, '\0');
     char* h = out.data();
     const auto put32 = [](char* p, quint32 v) { qToLittleEndian<quint32>(v, p); };
@@ -82,7 +90,7 @@ QByteArray serialize(const Pcm16& pcm) {
     put16(h + 20, 1);
     put16(h + 22, static_cast<quint16>(pcm.channels));
     put32(h + 24, static_cast<quint32>(pcm.sampleRate));
-    put32(h + 28, static_cast<quint32>(pcm.sampleRate * pcm.channels * 2));
+    put32(h + 28, static_cast<quint32>(quint64(pcm.sampleRate) * quint64(pcm.channels) * 2));
     put16(h + 32, static_cast<quint16>(pcm.channels * 2));
     put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);

@@ -14,8 +14,13 @@ struct Pcm16 {
     qint64 frames() const { return channels ? samples.size() / (2 * channels) : 0; }
 };
 
-// False when `file` is not 16-bit PCM WAVE.
+// The formats taken in and written out; anything outside is no sound of ours.
+inline constexpr int kMaxChannels = 16;
+inline constexpr int kMaxSampleRate = 768000;
+
+// False when `file` is not 16-bit PCM WAVE within the bounds above.
 bool parse(const QByteArray& file, Pcm16& out);
+// Empty when `pcm` lies outside the bounds above or its data does not fit a WAVE file.
 QByteArray serialize(const Pcm16& pcm);
 
 // The first frame whose level stands out of the background noise; -1 for silence.

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <limits>
 
 #include "TestMain.h"
 #include "sound/SpeechSettings.h"
@@ -128,6 +129,49 @@ class TestSpeechText : public QObject {
         const qint64 frames = quiet.frames();
         QVERIFY(!wav::trimSilence(quiet, 10, 10));
         QCOMPARE(quiet.frames(), frames);
+    }
+
+    // Headers are written with sizes that cannot overflow, and formats past sane bounds are refused
+    // both ways, so what is written reads back.
+    void wavFormatBounds_data() {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("speech") << 48000 << 1 << true;
+        QTest::newRow("largest rate and channels") << wav::kMaxSampleRate << wav::kMaxChannels << true;
+        QTest::newRow("rate times channels past int") << 0x40000000 << 2 << false;
+        QTest::newRow("largest int rate") << std::numeric_limits<int>::max() << 1 << false;
+        QTest::newRow("rate past the bound") << wav::kMaxSampleRate + 1 << 1 << false;
+        QTest::newRow("channels past the bound") << 8000 << wav::kMaxChannels + 1 << false;
+        QTest::newRow("65535 channels") << 8000 << 65535 << false;
+        QTest::newRow("no channels") << 8000 << 0 << false;
+        QTest::newRow("negative rate") << -8000 << 1 << false;
+    }
+    void wavFormatBounds() {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(bool, taken);
+        wav::Pcm16 pcm;
+        pcm.sampleRate = rate;
+        pcm.channels = channels;
+        pcm.samples = QByteArray(4 * qMax(1, channels), '\x01');
+        const QByteArray file = wav::serialize(pcm);
+        QCOMPARE(!file.isEmpty(), taken);
+        if (taken) {
+            QCOMPARE(qFromLittleEndian<quint32>(file.constData() + 28),
+                     quint32(rate) * quint32(channels) * 2);
+            wav::Pcm16 back;
+            QVERIFY(wav::parse(file, back));
+            QCOMPARE(back.sampleRate, rate);
+            QCOMPARE(back.channels, channels);
+            QCOMPARE(back.samples, pcm.samples);
+        }
+        // The same format in a header made by hand is refused by the reader.
+        QByteArray header = wav::serialize(toneWithNoise(8000, 0, 1, 0));
+        qToLittleEndian<quint16>(static_cast<quint16>(channels), header.data() + 22);
+        qToLittleEndian<quint32>(static_cast<quint32>(rate), header.data() + 24);
+        wav::Pcm16 read;
+        QCOMPARE(wav::parse(header, read), taken);
     }
 
     void wavRejectsWhatItCannotRead() {
