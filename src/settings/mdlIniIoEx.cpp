@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "board/App.h"
 #include "board/Form1.h"
 #include "board/frmCtl.h"
+#include "companion/Clock.h"
 #include "companion/Companion.h"
 #include "companion/MessageBox.h"
 #include "companion/RegularFile.h"
@@ -113,8 +115,26 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     if (!file.commit()) throw fileError(file, true);
 }
 
+QStringList mdlIniIoEx::removeStaleTemporaries(const QString& settingsPath, const QDateTime& now) {
+    const QFileInfo settings(settingsPath);
+    const QDir dir = settings.dir();
+    // The saving file's own names: the settings file's name, a dot and six letters.
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(settings.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z]{6}$"));
+    QStringList removed;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch()) continue;
+        const QFileInfo f(dir.filePath(name));
+        if (f.isSymLink() || !f.isFile()) continue;
+        if (f.lastModified().secsTo(now) <= kStaleTemporaryAgeSecs) continue; // perhaps a save going on now
+        if (QFile::remove(f.absoluteFilePath())) removed << f.absoluteFilePath();
+    }
+    return removed;
+}
+
 void mdlIniIoEx::LoadSettings() {
     const QString path = settingsPath();
+    removeStaleTemporaries(path, Clock::instance().now());
     if (!QFileInfo::exists(path)) {
         pointAtExamples();
         return;

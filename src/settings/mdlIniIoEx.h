@@ -1,6 +1,8 @@
 #pragma once
 // The settings file (beside the executable, or per user): written once at shutdown, read once at start-up.
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 #include "settings/SettingsRecord.h"
@@ -40,6 +42,12 @@ class mdlIniIoEx {
 
     // "エラー Code:" number, CR LF, "内容:" description.
     static QString errorText(int code, const QString& description);
+
+    // A save killed between writing its temporary file and the rename leaves that file behind.
+    // Removes the ones of `settingsPath` (its name, a dot and six letters, a regular file) that
+    // were last written more than kStaleTemporaryAgeSecs before `now`. Returns their paths.
+    static constexpr qint64 kStaleTemporaryAgeSecs = 10 * 60;
+    static QStringList removeStaleTemporaries(const QString& settingsPath, const QDateTime& now);
 
   private:
     void applyLoaded();

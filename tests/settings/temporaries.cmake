@@ -1,0 +1,1 @@
+mirax_add_test(test_settings_temporaries ${CMAKE_CURRENT_LIST_DIR}/test_settings_temporaries.cpp)
