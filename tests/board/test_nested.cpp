@@ -541,9 +541,12 @@ class TestNested : public QObject {
         Watchdog dog(f.line());
 
         // A close (from the window manager) is not input: it reaches the panel during the wait.
+        // The hook stays installed until the route set is over: clearing it from inside
+        // would destroy the running lambda with its captures.
+        bool closed = false;
         clock.onSleep = [&](qint64 ms) {
-            if (ms != 3000) return;
-            clock.onSleep = {};
+            if (ms != 3000 || closed) return;
+            closed = true;
             MessageBox::queueAnswer(yes);
             f.ctl()->close();
         };
@@ -551,6 +554,8 @@ class TestNested : public QObject {
         if (!yes) script.add(f.atDepth(1), [&] { f.back(); });
         script.start();
         f.setRoute(QStringLiteral("1"), QString::number(section));
+        clock.onSleep = {};
+        QVERIFY(closed);
         QVERIFY(!dog.fired);
         QCOMPARE(f.depth(), 0);
         QCOMPARE(f.app->quitRequested(), yes);
