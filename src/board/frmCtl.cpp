@@ -13,12 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 #include "board/App.h"
 #include "board/DigitList.h"
 #include "board/Form1.h"
+#include "board/PanelButton.h"
 #include "companion/MessageBox.h"
 #include "preview/SeirikenPreview.h"
 #include "route/RouteEditor.h"
@@ -39,40 +38,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     l->setStyleSheet(style);
     return l;
 }
-
-const QString kYellowButton =
-    QStringLiteral("QPushButton { background-color: #FFFF00; color: black; }"
-                   "QPushButton:disabled { background-color: #C0C000; color: #606060; }");
-const QString kToggle = QStringLiteral("QPushButton:checked { background-color: #404040; color: white; }");
-
-// A button whose caption breaks onto further lines where it is wider than the button.
-class WrappingButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text = wrapped(opt.text, opt.fontMetrics, width() - 6);
-        p.drawControl(QStyle::CE_PushButton, opt);
-    }
-
-  private:
-    static QString wrapped(const QString& text, const QFontMetrics& fm, int room) {
-        QString out;
-        QString line;
-        for (const QChar c : text) {
-            if (!line.isEmpty() && fm.horizontalAdvance(line + c) > room) {
-                out += line + QLatin1Char('\n');
-                line.clear();
-            }
-            line += c;
-        }
-        return out + line;
-    }
-};
 
 } // namespace
 
@@ -145,18 +110,25 @@ void frmCtl::createControls() {
     for (int i = 0; i < 12; ++i) {
         auto* key = make<QPushButton>(f1, indexed("CommandButton1", i),
                                       QRect(keyPos[i][0], keyPos[i][1], 30, i == 0 ? 27 : 26));
+        // Flat keys drawn by the style sheet itself (no border: nothing of the style is cached);
+        // locked keys are dimmed like the panel's other coloured buttons.
+        const QColor face = i < 10 ? QColor(0xE0E0E0) : QColor(0xFFFF00);
+        const QString disabled = QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }")
+                                     .arg(dimmedFace(face).name(), dimmedText(Qt::black, face).name());
         if (i < 10) {
             key->setText(QString::number(i));
             key->setFont(fonts::font(fonts::kPGothic, 15.75, true));
             key->setStyleSheet(
                 QStringLiteral("QPushButton { background-color: #E0E0E0; color: black; border: none; }"
-                               "QPushButton:pressed { background-color: #A0A0A0; }"));
+                               "QPushButton:pressed { background-color: #A0A0A0; }") +
+                disabled);
         } else {
             key->setText(i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
             key->setFont(fonts::font(fonts::kPGothic, 8.25));
             key->setStyleSheet(
                 QStringLiteral("QPushButton { background-color: #FFFF00; color: black; border: none; }"
-                               "QPushButton:pressed { background-color: #C0C000; }"));
+                               "QPushButton:pressed { background-color: #C0C000; }") +
+                disabled);
         }
         CommandButton1[i] = key;
     }
@@ -164,19 +136,23 @@ void frmCtl::createControls() {
     Command1[1]->setText(QStringLiteral("リセット"));
 
     // Display clear and stepping.
-    Check1 = make<QPushButton>(this, QStringLiteral("Check1"), QRect(142, 5, 85, 25));
+    // The toggles turn dark grey with white captions while pressed in; the step buttons are yellow.
+    auto* check1 = make<PanelButton>(this, QStringLiteral("Check1"), QRect(142, 5, 85, 25));
+    check1->setCheckedColors(QColor(0x404040), Qt::white);
+    Check1 = check1;
     Check1->setText(QStringLiteral("表示消去"));
     Check1->setCheckable(true);
-    Check1->setStyleSheet(kToggle);
     Check1->setEnabled(false);
-    Command2[0] = make<WrappingButton>(this, indexed("Command2", 0), QRect(138, 33, 43, 50));
-    Command2[0]->setText(QStringLiteral("データ戻し"));
-    Command2[1] = make<WrappingButton>(this, indexed("Command2", 1), QRect(182, 33, 46, 50));
-    Command2[1]->setText(QStringLiteral("データ送り"));
-    for (QPushButton* b : Command2) {
-        b->setStyleSheet(kYellowButton);
+    for (int i = 0; i < 2; ++i) {
+        auto* b = make<PanelButton>(this, indexed("Command2", i),
+                                    i == 0 ? QRect(138, 33, 43, 50) : QRect(182, 33, 46, 50));
+        b->setFaceColors(QColor(0xFFFF00), Qt::black);
+        b->setWrapsCaption(true);
         b->setEnabled(false);
+        Command2[i] = b;
     }
+    Command2[0]->setText(QStringLiteral("データ戻し"));
+    Command2[1]->setText(QStringLiteral("データ送り"));
 
     // Announcements.
     grpQ_Tape = make<QGroupBox>(this, QStringLiteral("grpQ_Tape"), QRect(139, 84, 86, 85));
@@ -200,11 +176,12 @@ void frmCtl::createControls() {
     Frame2->setStyleSheet(QStringLiteral("QGroupBox { color: white; }"));
     static const char* const lights[3] = {"OFF", "ON1", "ON2"};
     for (int i = 0; i < 3; ++i) {
-        Option4[i] = make<QPushButton>(Frame2, indexed("Option4", i), QRect(5 + 35 * i, 18, 34, 24));
+        auto* b = make<PanelButton>(Frame2, indexed("Option4", i), QRect(5 + 35 * i, 18, 34, 24));
+        b->setCheckedColors(QColor(0x404040), Qt::white);
+        Option4[i] = b;
         Option4[i]->setText(QLatin1String(lights[i]));
         Option4[i]->setCheckable(true);
         Option4[i]->setAutoExclusive(true);
-        Option4[i]->setStyleSheet(kToggle);
     }
     Option4[0]->setChecked(true);
 
