@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <memory>
+#include <vector>
 
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
@@ -49,6 +51,17 @@ std::optional<InputError> writeFileAtomically(const QString& path, const QByteAr
     QSaveFile file(path);
     if (auto e = prepare(file, bytes)) return e;
     return commit(file);
+}
+
+std::optional<InputError> writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files) {
+    std::vector<std::unique_ptr<QSaveFile>> prepared;
+    for (const auto& [path, bytes] : files) {
+        prepared.push_back(std::make_unique<QSaveFile>(path));
+        if (auto e = prepare(*prepared.back(), bytes)) return e;
+    }
+    for (auto& file : prepared)
+        if (auto e = commit(*file)) return e; // the rest are dropped unwritten
+    return std::nullopt;
 }
 
 std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,

@@ -23,6 +23,10 @@ QString fareFileName(int routeNumber);
 // Writes `bytes` to `path` through a temporary file renamed into place.
 std::optional<InputError> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Writes every (path, bytes) in full to a temporary file beside its path before any is
+// put in place, so that a failure to write one leaves all of them as they were.
+std::optional<InputError> writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files);
+
 // Writes `folder`/N.hy3 and `folder`/Ntp.csv. Both are written in full to temporary files
 // before either is put in place.
 std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,
