@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
@@ -77,18 +76,6 @@ qint64 recordsEnd(const QByteArray& bytes, int count) {
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
-}
-
-// Writes `bytes` to `path` through a temporary file, so a failure leaves the old file whole.
-QString writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 に書き込めません: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("%1 に書き込めません: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
 }
 
 } // namespace
@@ -197,11 +184,12 @@ QString RouteDocument::tapePath() const {
 }
 
 QString RouteDocument::save() {
-    const QString fareError = writeWhole(farePath(), farefile::write(fares.rows()));
-    if (!fareError.isEmpty()) return fareError;
+    QList<std::pair<QString, QByteArray>> files{{farePath(), farefile::write(fares.rows())}};
+    if (!tape.rows().isEmpty()) files.append({tapePath(), route::writeTapeFile(tape.rows())});
+    if (const auto error = route::writeFilesTogether(files))
+        return QStringLiteral("%1 に書き込めません: %2")
+            .arg(QDir::toNativeSeparators(error->file), error->message);
     if (!tape.rows().isEmpty()) {
-        const QString tapeError = writeWhole(tapePath(), route::writeTapeFile(tape.rows()));
-        if (!tapeError.isEmpty()) return tapeError;
         m_tapeFileExisted = true;
     } else if (m_tapeFileExisted && !tape.undoStack()->isClean()) {
         // Every entry was deleted: no file is what the board reads as no announcements.

@@ -143,6 +143,17 @@ class TestRouteDocument : public QObject {
         QVERIFY(doc.isModified());
     }
 
+    void bothFilesOrNeither() {
+        QTemporaryDir dir;
+        RouteDocument doc;
+        doc.newRoute(6, dir.path(), dir.filePath(QStringLiteral("no-such-folder")));
+        doc.fares.replaceAll(threeStops(), QStringLiteral("入力"));
+        doc.tape.replaceAll({TapeEntry{QStringLiteral("次は、停留所2です。"), 1, 0}}, QStringLiteral("入力"));
+        QVERIFY(!doc.save().isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("6.hy3"))));
+        QVERIFY(doc.isModified());
+    }
+
     void fileNamesGiveRouteNumbers_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("number");
