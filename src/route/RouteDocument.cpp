@@ -29,6 +29,13 @@ RouteDocument::RouteDocument(QObject* parent) : QObject(parent) {
     }
 }
 
+RouteDocument::~RouteDocument() {
+    // The models' undo stacks signal as they go; nobody is listening by then.
+    for (QUndoStack* stack : {fares.undoStack(), tape.undoStack()})
+        disconnect(stack, nullptr, this, nullptr);
+    disconnect(this, nullptr, nullptr, nullptr);
+}
+
 void RouteDocument::emitModified() {
     const bool now = isModified();
     if (now != m_lastModified) {

@@ -14,6 +14,7 @@ class RouteDocument : public QObject {
     Q_OBJECT
   public:
     explicit RouteDocument(QObject* parent = nullptr);
+    ~RouteDocument() override;
 
     FareTableModel fares;
     TapeTableModel tape;

@@ -81,6 +81,10 @@ void RouteEditor::createActions() {
     actSave = menuAction(file, QStringLiteral("保存(&S)"), QKeySequence::Save, this);
     actSaveAs = menuAction(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence::SaveAs, this);
     file->addSeparator();
+    actImportGtfs = menuAction(file, QStringLiteral("GTFS-JPから取り込み(&G)..."), {}, this);
+    actImportCsv = menuAction(file, QStringLiteral("CSVから取り込み(&I)..."), {}, this);
+    actExportCsv = menuAction(file, QStringLiteral("CSVへ書き出し(&E)..."), {}, this);
+    file->addSeparator();
     actClose = menuAction(file, QStringLiteral("閉じる(&C)"), QKeySequence::Close, this);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
@@ -121,6 +125,19 @@ void RouteEditor::createActions() {
     connect(actSave, &QAction::triggered, this, &RouteEditor::save);
     connect(actSaveAs, &QAction::triggered, this, &RouteEditor::saveAs);
     connect(actClose, &QAction::triggered, this, &QWidget::close);
+    connect(actImportGtfs, &QAction::triggered, this, &RouteEditor::importGtfs);
+    connect(actImportCsv, &QAction::triggered, this, [this] {
+        const QString path = chooseOpenFile(QStringLiteral("CSVから取り込み"), doc.fareFolder(),
+                                            QStringLiteral("CSV (*.csv *.CSV);;すべてのファイル (*)"));
+        if (!path.isEmpty()) importCsv(path);
+    });
+    connect(actExportCsv, &QAction::triggered, this, [this] {
+        const QString path =
+            chooseSaveFile(QStringLiteral("CSVへ書き出し"),
+                           QDir(doc.fareFolder()).filePath(QStringLiteral("%1.csv").arg(doc.routeNumber())),
+                           QStringLiteral("CSV (*.csv)"));
+        if (!path.isEmpty()) exportCsv(path);
+    });
     connect(actCut, &QAction::triggered, this, &RouteEditor::cut);
     connect(actCopy, &QAction::triggered, this, &RouteEditor::copy);
     connect(actPaste, &QAction::triggered, this, &RouteEditor::paste);

@@ -218,34 +218,3 @@ void RouteEditor::stopListening() {
 }
 
 } // namespace mirax
-
-namespace mirax {
-
-void RouteEditor::autoCreateTape() {
-    const QList<RouteRecord>& records = doc.fares.rows();
-    if (records.size() < 2) {
-        showWarning(QStringLiteral("放送データを作るには、停留所が2つ以上必要です。"));
-        return;
-    }
-    if (!doc.tape.rows().isEmpty() &&
-        !MessageBox::askYesNo(
-            this, QStringLiteral("路線データの編集"),
-            QStringLiteral("いまの放送データ(%1件)を置き換えますか?").arg(doc.tape.storedRowCount())))
-        return;
-    QList<TapeEntry> entries;
-    for (qsizetype k = 1; k < records.size(); ++k) {
-        const bool last = k + 1 == records.size();
-        entries << TapeEntry{
-            (last ? QStringLiteral("次は、終点、%1です。") : QStringLiteral("次は、%1です。"))
-                .arg(records[k].StopName),
-            1, 0};
-    }
-    doc.tape.replaceAll(entries, QStringLiteral("放送データの自動作成"));
-}
-
-void RouteEditor::updateFindings() {
-    m_findingCount = 0;
-    findingsLabel->clear();
-}
-
-} // namespace mirax

@@ -9,4 +9,5 @@ target_sources(mirax_gui PRIVATE
 target_sources(mirax_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RouteEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RouteEditor_edit.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RouteEditor_files.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RouteEditor_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RouteEditor_import.cpp)

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,7 +13,9 @@
 #include "TestMain.h"
 #include "app/CommandLine.h"
 #include "companion/Cp932.h"
+#include "route/GtfsRoute.h"
 #include "sound/mdlQ_Tape.h"
+#include <QTreeWidget>
 
 using namespace mirax;
 using namespace mirax::test;
@@ -23,14 +26,20 @@ QString examples(const QString& name) {
     return qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/") + name;
 }
 
-// Answers the next modal dialog of the editor from inside its event loop.
-void whenDialogOpens(const std::function<void(QDialog*)>& answer) {
-    QTimer::singleShot(0, [answer] {
+// Answers the next modal dialog of the editor (by its object name) from inside its event loop.
+void whenDialogOpens(const std::function<void(QDialog*)>& answer,
+                     const QString& name = QStringLiteral("fillDialog")) {
+    QTimer::singleShot(0, [answer, name] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == "fillDialog")
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
                 return answer(d);
         QFAIL("no dialog");
     });
+}
+
+QString sampleFeed() {
+    return qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") +
+           QStringLiteral("/tests/route/fixtures/gtfs-jp-sample/gtfs-jp-sample.zip");
 }
 
 QString lastMessage() {
@@ -154,6 +163,7 @@ class TestRouteEditor : public QObject {
         QCOMPARE(f.read(f.fare(QStringLiteral("1tp.csv"))), f.read(examples(QStringLiteral("1tp.csv"))));
 
         QTest::keySequence(e->fareView, QKeySequence::Redo);
+        MessageBox::queueAnswer(true); // the pasted fares break the checks: save all the same
         QVERIFY(e->save());
         QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
         QCOMPARE(cell(e, 12, FareTableModel::columnOf(7)), QStringLiteral("1094"));
@@ -276,7 +286,8 @@ class TestRouteEditor : public QObject {
         e->routeNumber->setValue(1);
         f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
         MessageBox::clearShown();
-        QVERIFY(!e->save()); // No is the queued-less answer
+        MessageBox::queueAnswer(true); // one stop is a finding: save anyway
+        QVERIFY(!e->save());           // then No, the answer when none is queued
         QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
         QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
     }
@@ -293,6 +304,108 @@ class TestRouteEditor : public QObject {
         QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("設定...")));
         QCOMPARE(f.read(f.fare(QStringLiteral("3.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
         QCOMPARE(f.app->ctl->RecordCount, qint16(20));
+    }
+
+    void checksMarkTheirCells() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("駅前\t1\t0\n本町\t2\t175\n市役所\t1\t150\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        // 175 is no multiple of 10; at 市役所 ticket 1's fare falls and the ticket number goes back.
+        const QModelIndex odd = e->doc.fares.index(1, FareTableModel::columnOf(1));
+        QVERIFY2(odd.data(Qt::ToolTipRole).toString().contains(QStringLiteral("multiple of 10")),
+                 qPrintable(odd.data(Qt::ToolTipRole).toString()));
+        QVERIFY(odd.data(Qt::BackgroundRole).isValid());
+        QVERIFY(!e->doc.fares.index(0, FareTableModel::columnOf(1)).data(Qt::BackgroundRole).isValid());
+        QVERIFY(e->doc.fares.index(2, FareTableModel::kTicketColumn).data(Qt::ToolTipRole).isValid());
+        QVERIFY(e->doc.fares.index(2, FareTableModel::columnOf(1)).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘 3件"));
+
+        // Saving asks once, whatever the number of findings; No writes nothing.
+        MessageBox::clearShown();
+        QVERIFY(!e->save());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(e->doc.farePath()));
+
+        // Fixed as the user types: the marks go away, and the next save does not ask.
+        f.typeInto(e->fareView, 1, FareTableModel::columnOf(1), QStringLiteral("170"));
+        f.typeInto(e->fareView, 2, FareTableModel::kTicketColumn, QStringLiteral("3"));
+        f.typeInto(e->fareView, 2, FareTableModel::columnOf(1), QStringLiteral("190"));
+        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘なし"));
+        QVERIFY(!odd.data(Qt::BackgroundRole).isValid());
+        MessageBox::clearShown();
+        QVERIFY(e->save());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void gtfsImportThroughTheDialog() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        whenDialogOpens(
+            [](QDialog* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("feedPath"))->setText(sampleFeed());
+                d->findChild<QPushButton*>(QStringLiteral("loadFeed"))->click();
+                auto* routes = d->findChild<QTreeWidget*>(QStringLiteral("routes"));
+                QCOMPARE(routes->topLevelItemCount(), 2);
+                QTreeWidgetItem* route =
+                    routes->findItems(QStringLiteral("21000-0"), Qt::MatchExactly).value(0);
+                QVERIFY(route && route->childCount() > 0);
+                // A pattern's line carries its trips and stops.
+                QVERIFY(route->child(0)->text(2).toInt() > 0);
+                QCOMPARE(route->child(0)->text(3), route->text(3));
+                routes->setCurrentItem(route->child(0));
+                d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            QStringLiteral("gtfsDialog"));
+        MessageBox::clearShown();
+        QVERIFY(e->importGtfs());
+        // The same route as the route tool writes it (the shipped route 57).
+        const QList<RouteRecord> expected =
+            farefile::readRecords(f.read(examples(QStringLiteral("57.hy3"))),
+                                  farefile::recordCount(f.read(examples(QStringLiteral("57.hy3")))));
+        QCOMPARE(e->doc.fares.rows(), expected);
+        QVERIFY(e->doc.tape.storedRowCount() == expected.size());
+        QVERIFY(lastMessage().contains(QStringLiteral("21000-0")));
+        e->actUndo->trigger();
+        QCOMPARE(e->doc.fares.storedRowCount(), 0);
+    }
+
+    void csvRoundTrip() {
+        EditorFixture f;
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("1.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        const QList<RouteRecord> original = e->doc.fares.rows();
+        QVERIFY(e->exportCsv(f.path(QStringLiteral("1.csv"))));
+        QVERIFY(f.read(f.path(QStringLiteral("1.csv")))
+                    .startsWith("\xEF\xBB\xBF")); // opens as UTF-8 in a spreadsheet
+        QVERIFY(e->newRoute());
+        QVERIFY(e->importCsv(f.path(QStringLiteral("1.csv"))));
+        QCOMPARE(e->doc.fares.rows(), original);
+        f.write(f.path(QStringLiteral("bad.csv")), QByteArray("StopName,TicketNumber\n\"unclosed,1\n"));
+        MessageBox::clearShown();
+        QVERIFY(!e->importCsv(f.path(QStringLiteral("bad.csv"))));
+        QVERIFY2(lastMessage().contains(QStringLiteral("bad.csv")), qPrintable(lastMessage()));
+        QCOMPARE(e->doc.fares.rows(), original);
+    }
+
+    void autoCreateWritesTheRouteToolsEntries() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("駅前\n本町\n車庫\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        e->tabs->setCurrentIndex(1);
+        e->actAutoTape->trigger();
+        QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"駅前", "本町", "車庫"}));
+        QCOMPARE(e->doc.tape.rows().last().Text, QStringLiteral("次は、終点、車庫です。"));
+        // Again: asks before replacing, and No keeps the entries.
+        f.typeInto(e->tapeView, 0, 0, QStringLiteral("ようこそ"));
+        MessageBox::clearShown();
+        e->actAutoTape->trigger();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(e->doc.tape.rows()[0].Text, QStringLiteral("ようこそ"));
     }
 
     void editRouteOption_data() {
