@@ -1,12 +1,11 @@
 #include "route/FareCsv.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <limits>
 
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
+#include "companion/RegularFile.h"
 #include "route/Csv.h"
 
 namespace mirax::route {
@@ -130,16 +129,16 @@ RecordsResult readFareFileExactly(const QByteArray& bytes, const QString& fileNa
 }
 
 std::optional<InputError> readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return InputError{path, 0, QStringLiteral("no such file")};
-    if (info.size() > maxBytes)
+    RegularFileRead r = readRegularFile(path, maxBytes);
+    switch (r.status) {
+    case RegularFileRead::Status::Ok: bytes = std::move(r.bytes); return std::nullopt;
+    case RegularFileRead::Status::Missing: return InputError{path, 0, QStringLiteral("no such file")};
+    case RegularFileRead::Status::NotRegular: return InputError{path, 0, QStringLiteral("is not an ordinary file")};
+    case RegularFileRead::Status::TooLarge:
         return InputError{path, 0, QStringLiteral("is larger than %1 bytes").arg(maxBytes)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return InputError{path, 0, QStringLiteral("cannot be opened")};
-    bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
-        return InputError{path, 0, QStringLiteral("cannot be read")};
-    return std::nullopt;
+    case RegularFileRead::Status::Unreadable: break;
+    }
+    return InputError{path, 0, QStringLiteral("cannot be read")};
 }
 
 } // namespace mirax::route

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace mirax::route {
@@ -12,27 +15,52 @@ namespace {
     throw InputFailure(InputError{file, 0, message});
 }
 
+// A descriptor opened only on a regular file: non-blocking, so that a FIFO put at the
+// path cannot hold the open, and checked again on what was opened. -1 otherwise.
+int openRegular(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(const QString& path) : m_file(path) {}
-    bool open() { return m_file.open(QIODevice::ReadOnly); }
-    qint64 read(char* buffer, qint64 max) override { return m_file.read(buffer, max); }
+    explicit FileSource(int fd) : m_fd(fd) {}
+    ~FileSource() override { ::close(m_fd); }
+    qint64 read(char* buffer, qint64 max) override {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, size_t(max));
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
+    }
 
   private:
-    QFile m_file;
+    int m_fd;
 };
 
 class FolderFeed : public GtfsFeed {
   public:
     explicit FolderFeed(QString path) : m_dir(std::move(path)) {}
 
-    bool hasTable(const QString& name) const override { return QFileInfo(m_dir.filePath(name)).isFile(); }
+    // Anything at the table's path counts; what is no ordinary file is refused when it is read.
+    bool hasTable(const QString& name) const override {
+        const QFileInfo info(m_dir.filePath(name));
+        return info.exists() || info.isSymLink();
+    }
     std::unique_ptr<CsvTable> table(const QString& name) const override {
         const QString path = m_dir.filePath(name);
-        if (!QFileInfo(path).isFile()) failFile(label(name), QStringLiteral("the feed has no such table"));
-        auto source = std::make_unique<FileSource>(path);
-        if (!source->open()) failFile(label(name), QStringLiteral("cannot be opened"));
-        return std::make_unique<CsvTable>(std::move(source), label(name));
+        if (!hasTable(name)) failFile(label(name), QStringLiteral("the feed has no such table"));
+        const int fd = openRegular(path);
+        if (fd < 0) failFile(label(name), QStringLiteral("cannot be opened as an ordinary file"));
+        return std::make_unique<CsvTable>(std::make_unique<FileSource>(fd), label(name));
     }
     QString label(const QString& name) const override { return QDir::cleanPath(m_dir.filePath(name)); }
 
@@ -95,9 +123,15 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, InputError& error)
         error = {path, 0, QStringLiteral("no such feed: neither a folder nor an ordinary file")};
         return nullptr;
     }
+    const int fd = openRegular(path);
+    if (fd < 0) {
+        error = {path, 0, QStringLiteral("cannot be opened as an ordinary file")};
+        return nullptr;
+    }
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once it succeeds
     if (!archive) {
+        ::close(fd);
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
         error = {

@@ -8,6 +8,7 @@
 
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
+#include "companion/RegularFile.h"
 
 namespace mirax::route {
 
@@ -32,6 +33,10 @@ QString fareFileName(int routeNumber) {
 namespace {
 
 std::optional<InputError> prepare(QSaveFile& file, const QByteArray& bytes) {
+    // Something other than a file at the path (a folder, a FIFO, a device) is left alone.
+    const QFileInfo there(file.fileName());
+    if ((there.exists() || there.isSymLink()) && !isRegularFile(file.fileName()))
+        return InputError{file.fileName(), 0, QStringLiteral("is not an ordinary file; left alone")};
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return InputError{file.fileName(), 0,
                           QStringLiteral("cannot be written: %1").arg(file.errorString())};

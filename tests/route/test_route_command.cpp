@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "FeedBuilder.h"
+#include "HostileFiles.h"
 #include "TestMain.h"
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
@@ -12,6 +13,7 @@
 
 using namespace mirax;
 using mirax::test::FeedBuilder;
+using mirax::test::FifoGuard;
 
 namespace {
 
@@ -153,7 +155,7 @@ class TestRouteCommand : public QObject {
 
     void badInputExitsTwoAndWritesNothing_data() {
         QTest::addColumn<QStringList>(
-            "args"); // %F the sample, %D the output folder, %B a broken feed, %L a long one
+            "args"); // %F the sample, %D the output folder, %B a broken feed, %L a long one, %P one with a FIFO table
         QTest::addColumn<QString>("message"); // the start of the message, after the program name
         const QString gtfs = QStringLiteral("from-gtfs");
         QTest::newRow("unknown route")
@@ -189,7 +191,12 @@ class TestRouteCommand : public QObject {
         QTest::newRow("unknown option")
             << QStringList{gtfs, "%F", "--colour", "x"} << "unknown option --colour";
         QTest::newRow("unknown subcommand") << QStringList{"make"} << "unknown subcommand make";
-        QTest::newRow("to-csv of no file") << QStringList{"to-csv", "%D"} << "%D: no such file";
+        QTest::newRow("to-csv of a folder") << QStringList{"to-csv", "%D"} << "%D: is not an ordinary file";
+        QTest::newRow("check of a FIFO") << QStringList{"check", "%D/fifo"} << "%D/fifo: is not an ordinary file";
+        QTest::newRow("a FIFO as the feed") << QStringList{gtfs, "%D/fifo", "--route", "R", "--number", "5"}
+                                            << "%D/fifo: no such feed: neither a folder nor an ordinary file";
+        QTest::newRow("a FIFO as a table") << QStringList{gtfs, "%P", "--route", "R", "--number", "5", "--out", "%D"}
+                                           << "%P/stops.txt: cannot be opened as an ordinary file";
         QTest::newRow("from-csv of a bad csv") << QStringList{"from-csv", "%D/bad.csv", "-o", "%D/out.hy3"}
                                                << "%D/bad.csv:2: TicketNumber is \"x\"";
         QTest::newRow("from-csv without -o")
@@ -200,7 +207,12 @@ class TestRouteCommand : public QObject {
     void badInputExitsTwoAndWritesNothing() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        QTemporaryDir dir, broken, longRoute;
+        QTemporaryDir dir, broken, longRoute, piped;
+        FifoGuard fifo(dir.filePath(QStringLiteral("fifo")));
+        QVERIFY(FeedBuilder::oneRoute({"A", "B"}).writeFolder(piped.path()));
+        QVERIFY(QFile::remove(piped.filePath(QStringLiteral("stops.txt"))));
+        FifoGuard fifoTable(piped.filePath(QStringLiteral("stops.txt")));
+        QVERIFY(fifo.made() && fifoTable.made());
         FeedBuilder f = FeedBuilder::oneRoute({"A", "B"});
         f.tables[QStringLiteral("stops.txt")] += "C,\"C\n";
         QVERIFY(f.writeFolder(broken.path()));
@@ -216,7 +228,8 @@ class TestRouteCommand : public QObject {
             return s.replace(QLatin1String("%F"), sampleFeed())
                 .replace(QLatin1String("%D"), dir.path())
                 .replace(QLatin1String("%B"), broken.path())
-                .replace(QLatin1String("%L"), longRoute.path());
+                .replace(QLatin1String("%L"), longRoute.path())
+                .replace(QLatin1String("%P"), piped.path());
         };
         QStringList expanded;
         for (const QString& a : args)
@@ -226,6 +239,7 @@ class TestRouteCommand : public QObject {
         QVERIFY2(r.err.startsWith(QStringLiteral("miraxboard-route: ") + expand(message)), qPrintable(r.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.csv")});
         QVERIFY(r.out.isEmpty());
+        QVERIFY(!fifo.hadToUnblock() && !fifoTable.hadToUnblock());
     }
 };
 
