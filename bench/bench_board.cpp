@@ -1,6 +1,8 @@
-// Reading a full fare file into the route table, and one step of the board.
+// Reading a full fare file into the route table, and steps of the board.
+#include "AllocCount.h"
 #include "BenchMain.h"
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "SampleSettings.h"
 #include "board/BoardFixture.h"
 #include "board/DigitList.h"
 #include "board/FareFile.h"
@@ -18,6 +21,9 @@
 #include "board/frmCtl.h"
 #include "companion/Clock.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIoEx.h"
+#include "widgets/ChimeiCtl_C2.h"
+#include "widgets/Q_Degit.h"
 
 using namespace mirax;
 using Steady = std::chrono::steady_clock;
@@ -119,8 +125,10 @@ void BM_FareBytesToTable301(benchmark::State& state) {
 }
 BENCHMARK(BM_FareBytesToTable301)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// "データ送り" clicked until the last fare window is drawn; the stop name is not counted.
-void BM_StepToLastFareWindow(benchmark::State& state) {
+// A bare fixture (no sound, no preview, recorded audio): "データ送り" clicked until the
+// display yields before the stop name. Nothing is painted by then: this is the cost of
+// the stepping logic and the fare values alone.
+void BM_BareStepToFareValues(benchmark::State& state) {
     StepClock clock;
     Clock::setInstance(&clock);
     {
@@ -153,7 +161,92 @@ void BM_StepToLastFareWindow(benchmark::State& state) {
     }
     Clock::setInstance(nullptr);
 }
-BENCHMARK(BM_StepToLastFareWindow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_BareStepToFareValues)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Remembers when the board's fare windows and its stop-name line were last painted.
+class PaintWatch final : public QObject {
+  public:
+    explicit PaintWatch(Form1* board) {
+        for (int k = 1; k <= 30; ++k)
+            board->Degit[k]->installEventFilter(this);
+        board->ChimeiCtl->installEventFilter(this);
+        m_name = board->ChimeiCtl;
+    }
+    void reset() { lastFare = lastName = Steady::time_point(); }
+    Steady::time_point lastFare, lastName;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) (watched == m_name ? lastName : lastFare) = Steady::now();
+        return false;
+    }
+
+  private:
+    QObject* m_name = nullptr;
+};
+
+// One press of a step button, and the event loop run until nothing is left to do.
+// Kept out of line: a profiler's instruction count is taken over this call alone.
+[[gnu::noinline]] void pressStep(frmCtl* ctl, int direction) {
+    ctl->Command2[direction]->click();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// A step as the user makes it, with the sample settings (the step sound on S2,
+// played while the fares change; the ticket preview drawn by the barcode plug-in;
+// LED colours) on the sample route, the real sound device (SDL's dummy driver unless
+// SDL_AUDIODRIVER says otherwise) and the real clock: from the press until the last
+// fare window and the stop-name line are painted (the offscreen platform's surface
+// stands for the screen). It steps among the first five stops, whose names do not
+// scroll; a scrolling name would hold the press for its whole pass. Also reported:
+// heap allocations per step.
+void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
+    const QDir examples(QStringLiteral(MIRAX_SOURCE_DIR "/examples"));
+    QTemporaryDir dir;
+    const QString exe = dir.filePath(QStringLiteral("miraxboard"));
+    MessageBox::setTestMode(true);
+    {
+        // The sample settings file, written as make_sample_settings writes it.
+        App writer(exe);
+        writer.setExitOnQuit(false);
+        writer.start();
+        sample::applySampleOptions(writer, examples);
+        writer.ini->SaveSettings();
+    }
+    App app(exe);
+    app.setExitOnQuit(false);
+    app.start();
+    frmCtl* ctl = app.ctl;
+    ctl->List2[0]->setListIndex(1);
+    ctl->List3[2]->setListIndex(1);
+    ctl->Command1[0]->click(); // route 1, section 1; the lamp test takes its three seconds
+    if (ctl->RecordCount < 5) {
+        state.SkipWithError("the sample route did not load");
+        return;
+    }
+    PaintWatch watch(app.form1);
+    std::vector<double> us;
+    std::vector<double> allocs;
+    int direction = 1;
+    for (auto _ : state) {
+        if (ctl->StopIndex >= 4) direction = 0;
+        if (ctl->StopIndex == 0) direction = 1;
+        watch.reset();
+        const auto allocationsBefore = bench::allocations();
+        const auto start = Steady::now();
+        pressStep(ctl, direction);
+        allocs.push_back(static_cast<double>(bench::allocations() - allocationsBefore));
+        if (watch.lastName < start || watch.lastFare < start) {
+            state.SkipWithError("the step painted no fare window or no stop name");
+            break;
+        }
+        recordIteration(state, us, start, std::max(watch.lastFare, watch.lastName));
+    }
+    reportSpread(state, us);
+    state.counters["allocs_per_step"] = median(allocs);
+}
+BENCHMARK(BM_ConfiguredStepToNameOnScreen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 } // namespace
 

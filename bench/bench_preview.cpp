@@ -19,12 +19,13 @@ QString example(const char* name) {
     return QDir(QStringLiteral(MIRAX_SOURCE_DIR)).filePath(QStringLiteral("examples/") + QLatin1String(name));
 }
 
-void BM_ParsePlugin(benchmark::State& state) {
+// The plug-in file read from disk and parsed, as every draw call did it.
+void BM_ReadAndParsePlugin(benchmark::State& state) {
     const QString path = example("barcode.4SP");
     for (auto _ : state)
         benchmark::DoNotOptimize(ticket::load(path));
 }
-BENCHMARK(BM_ParsePlugin)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadAndParsePlugin)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole draw call of one stop, as the display makes it.
 void BM_DrawSeiriken(benchmark::State& state) {

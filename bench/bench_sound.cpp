@@ -1,4 +1,5 @@
-// How soon a sound starts, and what a MIDI file's first play costs.
+// How soon a sound starts (WAV, and a MIDI file right after the device opened),
+// and what the SndPlay call of a MIDI file not played before costs.
 #include "BenchMain.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,9 +82,9 @@ void BM_SndPlayToFirstMixedSample(benchmark::State& state) {
 }
 BENCHMARK(BM_SndPlayToFirstMixedSample)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Every iteration plays a MIDI file for the first time; the soundfont was
-// loaded once, when the device opened (reported as device_open_ms).
-void BM_MidiFirstSndPlay(benchmark::State& state) {
+// The SndPlay call alone (not the sound's start) for a MIDI file that was not played
+// before; the device had opened earlier (its opening is reported as device_open_ms).
+void BM_MidiNewFileSndPlayCall(benchmark::State& state) {
     QTemporaryDir dir;
     QElapsedTimer opening;
     opening.start();
@@ -113,7 +114,55 @@ void BM_MidiFirstSndPlay(benchmark::State& state) {
     state.counters["sdl_mixer_loadwav_ms"] = t.nsecsElapsed() / 1e6;
     if (chunk) Mix_FreeChunk(chunk);
 }
-BENCHMARK(BM_MidiFirstSndPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MidiNewFileSndPlayCall)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A start-up's first MIDI sound: the device opens (as at the program's start) and the
+// MIDI file is played at once, timed from SndPlay until the mixer puts out its first
+// sample; the device's opening itself is reported as device_open_ms.
+void BM_MidiRightAfterOpenToFirstMixedSample(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString midi = dir.filePath(QStringLiteral("tune.mid"));
+    test::writeMidi(midi, 0, 72, 1.0);
+    std::vector<double> latencies, opens;
+    for (auto _ : state) {
+        std::atomic<Steady::rep> heardAt{0};
+        std::atomic<bool> armed{false};
+        QElapsedTimer opening;
+        opening.start();
+        SdlAudioDevice device;
+        opens.push_back(opening.nsecsElapsed() / 1e6);
+        device.setMixTap([&](const float* samples, int frames) {
+            if (!armed.load()) return;
+            for (int i = 0; i < 2 * frames; ++i)
+                if (samples[i] != 0.0f) {
+                    heardAt.store(Steady::now().time_since_epoch().count());
+                    armed.store(false);
+                    return;
+                }
+        });
+        mdlSndAPI snd(QStringLiteral("miraxboard"), &device);
+        armed.store(true);
+        const auto start = Steady::now();
+        snd.SndPlay(midi, QStringLiteral("S2"), 0, 0);
+        while (heardAt.load() == 0 && Steady::now() - start < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        armed.store(false);
+        device.setMixTap({});
+        const double seconds =
+            heardAt.load()
+                ? std::chrono::duration<double>(Steady::duration(heardAt.load()) - start.time_since_epoch())
+                      .count()
+                : 2.0;
+        state.SetIterationTime(seconds);
+        latencies.push_back(seconds * 1000);
+    }
+    reportSpread(state, latencies);
+    state.counters["device_open_ms"] = percentile(opens, 0.5);
+}
+BENCHMARK(BM_MidiRightAfterOpenToFirstMixedSample)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
-// From the "送り" press to the first sample of speech the mixer puts out,
-// while a window keeps repainting on a 16 ms timer.
+// From the "送り" press to the first sample of speech the mixer puts out, for an
+// announcement of 30 characters with and without punctuation, while a window keeps
+// repainting on a 16 ms timer. Open JTalk, its dictionary and voice are the real ones;
+// the sound goes through the real mixer (SDL's dummy driver unless told otherwise).
 #include "BenchMain.h"
 #include <QApplication>
 #include <QDir>
@@ -33,7 +35,10 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-const QString kSentence = QStringLiteral("次は、市民病院前です。お降りの方は、ボタンでお知らせ下さい。");
+// Two announcements of 30 characters: one split by its punctuation (its first phrase is
+// 「次は、」), and one without any, which reaches the synthesizer as one run of words.
+const QString kPunctuated = QStringLiteral("次は、市民病院前です。お降りの方は、ボタンでお知らせ下さい。");
+const QString kUnpunctuated = QStringLiteral("次は県立図書館前ですお降りのお客様はボタンでお知らせください");
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -73,8 +78,8 @@ class PaintProbe : public QWidget {
     int m_paints = 0;
 };
 
-void BM_TapeNextToFirstSpokenSample(benchmark::State& state) {
-    if (kSentence.size() != 30) state.SkipWithError("the sentence must be 30 characters");
+void BM_TapeNextToFirstSpokenSample(benchmark::State& state, const QString& sentence) {
+    if (sentence.size() != 30) state.SkipWithError("the sentence must be 30 characters");
     QTemporaryDir dir;
     SdlAudioDevice device;
     std::fprintf(stderr, "audio driver: %s\n", qPrintable(device.driverName()));
@@ -91,7 +96,7 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state) {
     app.option->Option2[3]->setChecked(true); // sound by flag; the entry has none
     QFile tp(dir.filePath(QStringLiteral("1tp.csv")));
     tp.open(QIODevice::WriteOnly);
-    tp.write(cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(kSentence)));
+    tp.write(cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(sentence)));
     tp.close();
     const QString folder = dir.path() + QLatin1Char('/');
     PaintProbe probe;
@@ -145,7 +150,14 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state) {
     state.counters["press_handler_max_ms"] = percentile(handlerMs, 1.0);
     state.counters["max_paint_gap_ms"] = percentile(gaps, 1.0);
 }
-BENCHMARK(BM_TapeNextToFirstSpokenSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TapeNextToFirstSpokenSample, punctuated30, kPunctuated)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TapeNextToFirstSpokenSample, unpunctuated30, kUnpunctuated)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,4 +9,5 @@ target_include_directories(make_sample_route PRIVATE ${CMAKE_SOURCE_DIR}/example
 # The first settings for trying the sample route (scripts/run writes them once).
 add_executable(make_sample_settings ${CMAKE_SOURCE_DIR}/examples/tools/make_sample_settings.cpp)
 target_link_libraries(make_sample_settings PRIVATE mirax_gui)
+target_include_directories(make_sample_settings PRIVATE ${CMAKE_SOURCE_DIR}/examples/tools)
 set_target_properties(make_sample_settings PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

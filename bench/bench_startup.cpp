@@ -1,0 +1,297 @@
+// Start-up of the real program against a bare Qt program of two windows, side by side.
+//
+// Each run launches an executable under X (the display it finds, else an Xvfb of its
+// own) and times it from the launch until both of its top-level windows are mapped:
+// wall time, and the CPU time of the whole process (all its threads) at that moment
+// and again after a settle time (work left running in the background, threads that
+// spin). Runs of the kinds are interleaved, the order rotating every round, and the
+// medians and the ratios to the bare program are printed.
+//
+// Kinds: "bare" (the yardstick), "board" (the program with no settings file: built-in
+// defaults) and "sample" (the program with the sample route's settings: sounds, the
+// ticket preview, user colours). What it leaves out: the window manager's own work
+// (none under Xvfb) and anything after the settle time.
+//
+// usage: bench_startup [--runs N] [--settle MS]
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <poll.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+struct Sample {
+    double wallMs = 0;
+    double cpuShownMs = 0;
+    double cpuSettledMs = 0;
+    bool ok = false;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double cpuMs(clockid_t clock) {
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0) return -1;
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+int run(const std::vector<std::string>& argv, const std::string& cwd = std::string()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An Xvfb of our own, on a display it picks itself.
+pid_t startXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) return -1;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+
+class WindowWatch {
+  public:
+    WindowWatch() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display) return;
+        m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+    ~WindowWatch() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+    // Launches `path` (in `cwd`) and waits until two of its top-level windows are mapped.
+    Sample launch(const std::string& path, const std::string& cwd, int settleMs) {
+        Sample s;
+        drain();
+        const auto start = Steady::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            if (chdir(cwd.c_str()) != 0) _exit(127);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) return s;
+        clockid_t clock;
+        const bool haveClock = clock_getcpuclockid(pid, &clock) == 0;
+        std::set<Window> mapped;
+        const auto deadline = start + std::chrono::seconds(30);
+        while (mapped.size() < 2 && Steady::now() < deadline) {
+            if (!XPending(m_display)) {
+                pollfd p{ConnectionNumber(m_display), POLLIN, 0};
+                poll(&p, 1, 50);
+                if (!XPending(m_display)) continue;
+            }
+            XEvent e;
+            XNextEvent(m_display, &e);
+            if (e.type == MapNotify && ownedBy(e.xmap.window, pid)) mapped.insert(e.xmap.window);
+        }
+        if (mapped.size() == 2 && haveClock) {
+            s.wallMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+            s.cpuShownMs = cpuMs(clock);
+            usleep(static_cast<useconds_t>(settleMs) * 1000);
+            drain();
+            s.cpuSettledMs = cpuMs(clock);
+            s.ok = s.cpuShownMs >= 0 && s.cpuSettledMs >= 0;
+        }
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return s;
+    }
+
+  private:
+    void drain() {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+        }
+    }
+
+    long windowPid(Window w) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(m_display, w, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        if (data) XFree(data);
+        return pid;
+    }
+
+    // The window itself or, under a window manager's frame, one of its children.
+    bool ownedBy(Window w, pid_t pid) {
+        if (windowPid(w) == pid) return true;
+        Window root, parent, *children = nullptr;
+        unsigned int n = 0;
+        bool found = false;
+        if (XQueryTree(m_display, w, &root, &parent, &children, &n))
+            for (unsigned int i = 0; i < n && !found; ++i)
+                found = windowPid(children[i]) == pid;
+        if (children) XFree(children);
+        return found;
+    }
+
+    ::Display* m_display;
+    Atom m_pidAtom = None;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 20;
+    int settleMs = 1000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--settle")) settleMs = std::max(0, std::atoi(argv[i + 1]));
+    }
+    // The program under X, as a user starts it; sound is left to SDL's own choice.
+    unsetenv("QT_QPA_PLATFORM");
+    pid_t xvfb = -1;
+    if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
+        xvfb = startXvfb();
+        if (xvfb < 0) {
+            std::fprintf(stderr, "bench_startup: no DISPLAY and no Xvfb\n");
+            return 1;
+        }
+    }
+    int status = 1;
+    {
+        WindowWatch display;
+        if (!display.ok()) {
+            std::fprintf(stderr, "bench_startup: cannot open display %s\n", getenv("DISPLAY"));
+        } else {
+            // The program keeps its settings beside itself: a copy in a folder of its own per kind.
+            char pattern[] = "/tmp/mirax-startup-XXXXXX";
+            const fs::path work = mkdtemp(pattern);
+            const fs::path board = work / "board", sample = work / "sample";
+            fs::create_directories(board);
+            fs::create_directories(sample);
+            fs::copy_file(MIRAX_APP, board / "miraxboard");
+            fs::copy_file(MIRAX_APP, sample / "miraxboard");
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            const int made =
+                run({MIRAX_SAMPLE_SETTINGS_TOOL, (sample / "miraxboard").string(), MIRAX_EXAMPLES_DIR});
+            unsetenv("QT_QPA_PLATFORM");
+            if (made != 0) std::fprintf(stderr, "bench_startup: no sample settings (%d)\n", made);
+
+            struct Kind {
+                const char* name;
+                std::string exe, cwd;
+                std::vector<Sample> samples;
+            };
+            std::vector<Kind> kinds = {{"bare", MIRAX_BARE_APP, work.string(), {}},
+                                       {"board", (board / "miraxboard").string(), board.string(), {}},
+                                       {"sample", (sample / "miraxboard").string(), sample.string(), {}}};
+            std::printf("display %s, %d runs of each kind, interleaved, settle %d ms\n", getenv("DISPLAY"),
+                        runs, settleMs);
+            for (Kind& k : kinds) // one warm-up each: page cache, font cache
+                display.launch(k.exe, k.cwd, 0);
+            for (int r = 0; r < runs; ++r)
+                for (size_t i = 0; i < kinds.size(); ++i) {
+                    Kind& k = kinds[(i + r) % kinds.size()];
+                    k.samples.push_back(display.launch(k.exe, k.cwd, settleMs));
+                }
+
+            std::map<std::string, Sample> med;
+            std::printf("%-8s %5s %12s %14s %16s %10s %10s %12s\n", "kind", "ok", "wall_ms", "cpu_shown_ms",
+                        "cpu_settled_ms", "wall_x", "cpu_x", "settled_x");
+            const Kind& bare = kinds[0];
+            for (const Kind& k : kinds) {
+                std::vector<double> wall, cpu, settled, rw, rc, rs;
+                for (size_t i = 0; i < k.samples.size(); ++i) {
+                    const Sample& s = k.samples[i];
+                    if (!s.ok) continue;
+                    wall.push_back(s.wallMs);
+                    cpu.push_back(s.cpuShownMs);
+                    settled.push_back(s.cpuSettledMs);
+                    // Ratios pair by pair, with the bare run of the same round.
+                    const Sample& b = bare.samples[i];
+                    if (b.ok && b.wallMs > 0 && b.cpuShownMs > 0 && b.cpuSettledMs > 0) {
+                        rw.push_back(s.wallMs / b.wallMs);
+                        rc.push_back(s.cpuShownMs / b.cpuShownMs);
+                        rs.push_back(s.cpuSettledMs / b.cpuSettledMs);
+                    }
+                }
+                std::printf("%-8s %2zu/%-2zu %12.1f %14.1f %16.1f %10.2f %10.2f %12.2f\n", k.name,
+                            wall.size(), k.samples.size(), median(wall), median(cpu), median(settled),
+                            median(rw), median(rc), median(rs));
+            }
+            std::printf("wall_x, cpu_x, settled_x: medians of the per-round ratios to the bare program\n");
+            std::error_code ignored;
+            fs::remove_all(work, ignored);
+            status = 0;
+        }
+    }
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    return status;
+}
