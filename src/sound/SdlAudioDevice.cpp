@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <limits>
 #include <vector>
@@ -18,7 +19,7 @@
 namespace mirax {
 namespace {
 
-SdlAudioDevice* g_current = nullptr;
+std::atomic<SdlAudioDevice*> g_current{nullptr};
 
 constexpr int kFirstChannels = 8;
 constexpr int kBytesPerSample = 4; // AUDIO_F32SYS
@@ -36,6 +37,16 @@ constexpr qint64 kWaitSlackMs = 2000;
 void silenceFluidLog() {
     for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, nullptr, nullptr);
+}
+
+// FluidSynth loads a soundfont with OpenMP threads, which then spin, busy, long after
+// the load (hundreds of milliseconds of CPU at every start), and the load is no faster
+// for them. The OpenMP runtime reads its environment before main, so the calling
+// thread's team size is set instead; looked up at run time, as FluidSynth may be built
+// without OpenMP.
+void loadWithoutOpenMpTeam() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
 }
 
 } // namespace
@@ -123,11 +134,26 @@ class SdlAudioDevice::MidiRenderer {
 SdlAudioDevice::SdlAudioDevice() : SdlAudioDevice(Options{}) {}
 
 SdlAudioDevice::SdlAudioDevice(const Options& options) {
-    if (g_current) return;
-    startMixer(options);
+    std::promise<void> mixer, soundFont;
+    m_mixerReady = mixer.get_future().share();
+    m_soundFontReady = soundFont.get_future().share();
+    SdlAudioDevice* none = nullptr;
+    if (!g_current.compare_exchange_strong(none, this)) {
+        mixer.set_value();
+        soundFont.set_value();
+        return;
+    }
+    m_starter =
+        std::thread([this, options, mixer = std::move(mixer), soundFont = std::move(soundFont)]() mutable {
+            startMixer(options);
+            mixer.set_value();
+            if (m_running) loadSoundFont(options);
+            soundFont.set_value();
+        });
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    if (m_starter.joinable()) m_starter.join();
     if (!m_running) return;
     // No callback may reach this object once it starts going away.
     Mix_ChannelFinished(nullptr);
@@ -163,9 +189,9 @@ void SdlAudioDevice::startMixer(const Options& options) {
     m_running = openOn(options.driver.toUtf8()) || openOn(QByteArrayLiteral("dummy"));
     if (!m_running) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        g_current = nullptr;
         return;
     }
-    g_current = this;
     m_driverName = QString::fromUtf8(SDL_GetCurrentAudioDriver());
     Uint16 format = 0;
     Mix_QuerySpec(&m_rate, &format, &m_outputChannels);
@@ -176,11 +202,26 @@ void SdlAudioDevice::startMixer(const Options& options) {
     Mix_Volume(-1, kChannelVolume);
     Mix_ChannelFinished(&SdlAudioDevice::onChannelFinished);
     Mix_SetPostMix(&SdlAudioDevice::postMix, this);
-    // The soundfont load takes tens of milliseconds: pay it here, once, not on a click.
+}
+
+void SdlAudioDevice::loadSoundFont(const Options& options) {
+    // The load takes tens of milliseconds: paid once, off the windows' way and not on a click.
+    loadWithoutOpenMpTeam();
     m_midi = std::make_unique<MidiRenderer>(options.soundFont, m_rate);
 }
 
+bool SdlAudioDevice::isRunning() const {
+    waitForMixer();
+    return m_running;
+}
+
+QString SdlAudioDevice::driverName() const {
+    waitForMixer();
+    return m_driverName;
+}
+
 bool SdlAudioDevice::hasSoundFont() const {
+    m_soundFontReady.wait();
     return m_midi && m_midi->ready();
 }
 
@@ -204,6 +245,7 @@ Mix_Chunk* SdlAudioDevice::decode(const QByteArray& bytes, DeviceType type) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
         return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     }
+    m_soundFontReady.wait(); // a MIDI file played right after start waits for the soundfont
     if (!m_midi || m_outputChannels != 2) return nullptr;
     const std::vector<float> samples = m_midi->render(bytes);
     if (samples.empty()) return nullptr;
@@ -221,6 +263,7 @@ Mix_Chunk* SdlAudioDevice::decode(const QByteArray& bytes, DeviceType type) {
 }
 
 bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
+    waitForMixer();
     if (!m_running) return false;
     close(alias);
     // Read here, before the decoders see it: only a regular file, and only up to a bound that
@@ -240,6 +283,7 @@ bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType 
 }
 
 void SdlAudioDevice::play(const QString& alias, bool wait) {
+    waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
     if (Mix_PlayChannel(it->index, it->chunk, 0) < 0) return;
@@ -248,12 +292,14 @@ void SdlAudioDevice::play(const QString& alias, bool wait) {
 }
 
 void SdlAudioDevice::stop(const QString& alias) {
+    waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
     Mix_HaltChannel(it->index);
 }
 
 void SdlAudioDevice::close(const QString& alias) {
+    waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
     Mix_HaltChannel(it->index);
@@ -264,6 +310,7 @@ void SdlAudioDevice::close(const QString& alias) {
 }
 
 bool SdlAudioDevice::isPlaying(const QString& alias) const {
+    waitForMixer();
     auto it = m_channels.constFind(alias);
     return it != m_channels.cend() && it->chunk && Mix_Playing(it->index) != 0;
 }

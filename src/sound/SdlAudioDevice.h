@@ -1,13 +1,19 @@
 #pragma once
 // The real sound device: SDL_mixer with one mixer channel per alias. WAV and
 // MP3 are decoded by SDL_mixer; MIDI is rendered by FluidSynth from a
-// soundfont that is loaded once, when the device opens.
+// soundfont that is loaded once. The mixer opens and the soundfont loads on a
+// thread of their own, so the program's windows do not wait for them: a call
+// that needs the mixer waits until it is open, a MIDI file until the soundfont
+// is loaded.
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "sound/AudioDevice.h"
 
@@ -47,9 +53,9 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     bool isPlaying(const QString& alias) const override;
 
     // True when the mixer runs, on the requested driver or else on SDL's dummy driver.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
     // The SDL driver in use ("dummy" after a fallback); empty when not running.
-    QString driverName() const { return m_driverName; }
+    QString driverName() const;
     bool hasSoundFont() const;
     void setMixTap(MixTap tap);
 
@@ -68,6 +74,9 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     class MidiRenderer;
 
     void startMixer(const Options& options);
+    void loadSoundFont(const Options& options);
+    // Block until the starting thread has opened the mixer (or failed to).
+    void waitForMixer() const { m_mixerReady.wait(); }
     Channel& channelFor(const QString& alias);
     Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
     bool stillPlaying(const QString& alias, quint64 serial) const;
@@ -77,6 +86,10 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
 
     QHash<QString, Channel> m_channels;
     std::unique_ptr<MidiRenderer> m_midi;
+    // Set by the starting thread; read only after the futures are ready.
+    std::shared_future<void> m_mixerReady;
+    std::shared_future<void> m_soundFontReady;
+    std::thread m_starter;
     bool m_running = false;
     QString m_driverName;
     int m_rate = 0;

@@ -28,8 +28,10 @@ class TestSoundMixer : public QObject {
     std::unique_ptr<mdlSndAPI> m_snd;
     QString m_outFile;
 
-    // A fresh device that writes its mix to a file of its own.
-    void startDisk(const QString& soundFont = SdlAudioDevice::Options{}.soundFont) {
+    // A fresh device that writes its mix to a file of its own; unless `waitUntilOpen`,
+    // the caller goes on while the device is still opening.
+    void startDisk(const QString& soundFont = SdlAudioDevice::Options{}.soundFont,
+                   bool waitUntilOpen = true) {
         static int run = 0;
         m_outFile = m_dir.filePath(QStringLiteral("mix%1.raw").arg(++run));
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_outFile));
@@ -37,9 +39,10 @@ class TestSoundMixer : public QObject {
         options.driver = QStringLiteral("disk");
         options.soundFont = soundFont;
         m_device = std::make_unique<SdlAudioDevice>(options);
+        m_snd = std::make_unique<mdlSndAPI>(QStringLiteral("miraxboard"), m_device.get());
+        if (!waitUntilOpen) return;
         QVERIFY(m_device->isRunning());
         QCOMPARE(m_device->driverName(), QStringLiteral("disk"));
-        m_snd = std::make_unique<mdlSndAPI>(QStringLiteral("miraxboard"), m_device.get());
     }
     // Closes the device (which closes its file) and reads what was mixed.
     MixedOutput finish() {
@@ -117,6 +120,41 @@ class TestSoundMixer : public QObject {
                  qPrintable(QStringLiteral("%1 %2").arg(atPitch).arg(offPitch)));
         if (kind == QLatin1String("wav")) // a single sound passes at half level, unbent
             QVERIFY2(std::abs(out.peak() - 0.4f) < 0.02f, qPrintable(QString::number(out.peak())));
+    }
+
+    // The mixer opens and the soundfont loads on a thread of their own: sounds played
+    // the moment the device is made (as at the program's start) still come out whole.
+    void soundsPlayedRightAfterStartComeOut_data() {
+        QTest::addColumn<bool>("wav");
+        QTest::addColumn<bool>("midi");
+        QTest::newRow("wav") << true << false;
+        QTest::newRow("midi") << false << true;
+        QTest::newRow("wav and midi") << true << true;
+    }
+    void soundsPlayedRightAfterStartComeOut() {
+        QFETCH(bool, wav);
+        QFETCH(bool, midi);
+        const QString chime = tone(QStringLiteral("tone1000.wav"), 1000, 0.5);
+        const QString organ = m_dir.filePath(QStringLiteral("a440.mid"));
+        QVERIFY(test::writeMidi(organ, 16, 69, 0.5));
+        startDisk(SdlAudioDevice::Options{}.soundFont, false);
+        if (wav) m_snd->SndPlay(chime, kS1, 0, 0);
+        if (midi) m_snd->SndPlay(organ, kS2, 0, 0);
+        QVERIFY(m_device->isPlaying(m_snd->alias(wav ? kS1 : kS2)));
+        QTest::qWait(800);
+
+        const MixedOutput out = finish();
+        QVERIFY2(out.activeSeconds() >= 0.45, qPrintable(QString::number(out.activeSeconds())));
+        const auto [from, to] = out.activeRange();
+        const qsizetype middle = from + 9600; // 0.2 s in: both are sounding
+        const double high = out.toneLevel(1000, middle - 4800, middle + 4800);
+        const double low = out.toneLevel(440, middle - 4800, middle + 4800);
+        const double off = out.toneLevel(440 * 0.71, middle - 4800, middle + 4800);
+        const QByteArray levels =
+            QStringLiteral("1000 Hz %1, 440 Hz %2, off %3").arg(high).arg(low).arg(off).toUtf8();
+        QVERIFY2(!wav || (high > 0.005 && high > 5 * off), levels.constData());
+        QVERIFY2(!midi || (low > 0.005 && low > 5 * off), levels.constData());
+        QVERIFY2(midi || low < 0.2 * high, levels.constData());
     }
 
     void secondSoundOnAChannelCutsTheFirst() {
