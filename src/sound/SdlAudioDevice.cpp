@@ -159,9 +159,8 @@ SdlAudioDevice::~SdlAudioDevice() {
     Mix_ChannelFinished(nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
-    for (Channel& c : m_channels)
-        if (c.chunk) Mix_FreeChunk(c.chunk);
     m_channels.clear();
+    m_decoded.clear(); // the last references: the chunks are freed before the mixer closes
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -262,18 +261,27 @@ Mix_Chunk* SdlAudioDevice::decode(const QByteArray& bytes, DeviceType type) {
     return chunk;
 }
 
-bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
-    waitForMixer();
-    if (!m_running) return false;
-    close(alias);
+std::shared_ptr<Mix_Chunk> SdlAudioDevice::decodeFile(const QString& path, DeviceType type) {
     // Read here, before the decoders see it: only a regular file, and only up to a bound that
     // a sound for the board stays far below (several minutes of CD-quality WAV).
     constexpr qint64 kMaxSoundFileBytes = 128 * 1024 * 1024;
     const RegularFileRead read = readRegularFile(path, kMaxSoundFileBytes);
-    if (!read.ok()) return false;
+    if (!read.ok()) return nullptr;
     const QByteArray& bytes = read.bytes;
-    if (bytes.isEmpty()) return false;
+    if (bytes.isEmpty()) return nullptr;
     Mix_Chunk* chunk = decode(bytes, type);
+    return chunk ? std::shared_ptr<Mix_Chunk>(chunk, &Mix_FreeChunk) : nullptr;
+}
+
+bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
+    waitForMixer();
+    if (!m_running) return false;
+    close(alias);
+    const QString key = QString::number(static_cast<int>(type)) + QLatin1Char(':') + path;
+    std::shared_ptr<Mix_Chunk> chunk = m_decoded.get(key, path, [&] {
+        std::shared_ptr<Mix_Chunk> made = decodeFile(path, type);
+        return std::pair{made, made ? qint64(made->alen) : qint64(0)};
+    });
     if (!chunk) return false;
     Channel& c = channelFor(alias);
     c.chunk = chunk;
@@ -286,7 +294,7 @@ void SdlAudioDevice::play(const QString& alias, bool wait) {
     waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
-    if (Mix_PlayChannel(it->index, it->chunk, 0) < 0) return;
+    if (Mix_PlayChannel(it->index, it->chunk.get(), 0) < 0) return;
     const quint64 serial = ++it->serial;
     if (wait) waitUntilDone(alias, serial, it->durationMs);
 }
@@ -303,8 +311,7 @@ void SdlAudioDevice::close(const QString& alias) {
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
     Mix_HaltChannel(it->index);
-    Mix_FreeChunk(it->chunk);
-    it->chunk = nullptr;
+    it->chunk.reset(); // freed here unless the cache or another channel still holds it
     it->durationMs = 0;
     ++it->serial;
 }

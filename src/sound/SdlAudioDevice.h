@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "companion/FileStamp.h"
 #include "sound/AudioDevice.h"
 
 struct Mix_Chunk;
@@ -66,7 +67,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
   private:
     struct Channel {
         int index = -1;
-        Mix_Chunk* chunk = nullptr;
+        // Shared with the decoded-sound cache and other channels playing the same file.
+        std::shared_ptr<Mix_Chunk> chunk;
         qint64 durationMs = 0;
         // Bumped by every play and close, so a waiting play knows its sound was replaced.
         quint64 serial = 0;
@@ -79,12 +81,15 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     void waitForMixer() const { m_mixerReady.wait(); }
     Channel& channelFor(const QString& alias);
     Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
+    std::shared_ptr<Mix_Chunk> decodeFile(const QString& path, DeviceType type);
     bool stillPlaying(const QString& alias, quint64 serial) const;
     void waitUntilDone(const QString& alias, quint64 serial, qint64 durationMs);
     static void onChannelFinished(int mixerChannel);
     static void postMix(void* self, unsigned char* stream, int len);
 
     QHash<QString, Channel> m_channels;
+    // A sound file is read and decoded once, and again only when it changed on disk.
+    StampedCache<std::shared_ptr<Mix_Chunk>> m_decoded{qint64(64) * 1024 * 1024};
     std::unique_ptr<MidiRenderer> m_midi;
     // Set by the starting thread; read only after the futures are ready.
     std::shared_future<void> m_mixerReady;

@@ -1,5 +1,7 @@
 // The real mixer on SDL's disk driver: what the channels really put out.
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +157,41 @@ class TestSoundMixer : public QObject {
         QVERIFY2(!wav || (high > 0.005 && high > 5 * off), levels.constData());
         QVERIFY2(!midi || (low > 0.005 && low > 5 * off), levels.constData());
         QVERIFY2(midi || low < 0.2 * high, levels.constData());
+    }
+
+    // A sound file is decoded once; one changed on disk plays its new sound at the next play.
+    void changedSoundFilePlaysItsNewSound_data() {
+        QTest::addColumn<double>("newSeconds");
+        QTest::addColumn<bool>("laterTime"); // the same size: only the time tells the change
+        QTest::newRow("other length") << 0.4 << false;
+        QTest::newRow("same length, saved later") << 0.3 << true;
+    }
+    void changedSoundFilePlaysItsNewSound() {
+        QFETCH(double, newSeconds);
+        QFETCH(bool, laterTime);
+        startDisk();
+        const QString path = tone(QStringLiteral("chime.wav"), 440, 0.3);
+        m_snd->SndPlay(path, kS1, -1, 0);
+        m_snd->SndPlay(path, kS1, -1, 0); // the kept sound again
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QVERIFY(test::writeTone(path, 880, newSeconds));
+        if (laterTime) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+        }
+        m_snd->SndPlay(path, kS1, -1, 0);
+
+        const MixedOutput out = finish();
+        const auto [from, to] = out.activeRange();
+        QVERIFY2(out.activeSeconds() >= 0.6 + newSeconds - 0.05,
+                 qPrintable(QString::number(out.activeSeconds())));
+        const qsizetype lastMiddle = to - qsizetype(newSeconds * 48000 / 2);
+        const qsizetype firstMiddle = from + 7200;
+        QVERIFY(out.toneLevel(880, lastMiddle - 2400, lastMiddle + 2400) >
+                5 * out.toneLevel(440, lastMiddle - 2400, lastMiddle + 2400));
+        QVERIFY(out.toneLevel(440, firstMiddle - 2400, firstMiddle + 2400) >
+                5 * out.toneLevel(880, firstMiddle - 2400, firstMiddle + 2400));
     }
 
     void secondSoundOnAChannelCutsTheFirst() {

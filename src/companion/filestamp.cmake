@@ -1,0 +1,1 @@
+target_sources(mirax_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileStamp.cpp)
