@@ -1,24 +1,31 @@
 #include <QComboBox>
 #include <QDebug>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPlainTextEdit>
 
 #include "companion/Cp932.h"
+#include "companion/FileStamp.h"
 #include "companion/QtCompanion.h"
 #include "preview/TicketPlugin.h"
 #include "preview/TicketRenderer.h"
 
-// The plug-in host on our own declarative format. The file is read afresh on
-// every call, so an edited plug-in shows at once; it is small and capped.
+// The plug-in host on our own declarative format. A plug-in is parsed once and
+// again only when its file changed, so an edited plug-in shows at the next call.
 namespace mirax {
 namespace {
 
 std::optional<ticket::Plugin> loadPlugin(const QString& path) {
     if (path.isEmpty()) return std::nullopt;
-    ticket::ParseError error;
-    auto plugin = ticket::load(path, &error);
-    if (!plugin) qWarning().noquote() << QStringLiteral("ticket plug-in %1: %2").arg(path, error.toString());
-    return plugin;
+    // The display draws the preview at every stop: keep what the file gave (a rejection too).
+    static StampedCache<std::optional<ticket::Plugin>> parsed(8 * ticket::kMaxFileBytes, 8);
+    return parsed.get(path, path, [&] {
+        ticket::ParseError error;
+        auto plugin = ticket::load(path, &error);
+        if (!plugin)
+            qWarning().noquote() << QStringLiteral("ticket plug-in %1: %2").arg(path, error.toString());
+        return std::pair{plugin, qMax<qint64>(1, QFileInfo(path).size())};
+    });
 }
 
 // A writable buffer holds its text up to the first NUL.

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -349,6 +351,55 @@ class TestPreview : public QObject {
         QCOMPARE(call.ticketNumber, qint16(12));
         QCOMPARE(call.position, qint16(2));
         QCOMPARE(call.companyIndex, qint16(1));
+    }
+
+    // The plug-in is parsed once, and again when its file changed: an edit shows at the
+    // next stop, a file that became broken draws nothing.
+    void anEditedPluginShowsAtTheNextStop_data() {
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<bool>("laterTime"); // the same size: only the time tells the change
+        QTest::addColumn<QRect>("black");    // what the edited plug-in paints black
+        QTest::newRow("box moved and grown")
+            << QByteArray("box 40 10 30 20 fill=black\n") << false << QRect(40, 10, 30, 20);
+        QTest::newRow("same size, saved later")
+            << QByteArray("box 50 20 10 10 fill=black\n") << true << QRect(50, 20, 10, 10);
+        QTest::newRow("broken") << QByteArray("box 10 10 10\n") << false << QRect();
+    }
+    void anEditedPluginShowsAtTheNextStop() {
+        QFETCH(QByteArray, edited);
+        QFETCH(bool, laterTime);
+        QFETCH(QRect, black);
+        const QString path = board->path(QStringLiteral("edited.4SP"));
+        const auto write = [&](const QByteArray& items) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   f.write("mirax-ticket 1\nsize 100 50\n" + items) > 0;
+        };
+        QVERIFY(write("box 10 10 10 10 fill=black\n"));
+        choosePlugin(path);
+        QCOMPARE(opt->txtSeiriPlgDir->text(), path);
+        fakeRoute();
+        const QImage& shown = ctl->picSeirikenPrev->image();
+        board->app->preview->DrawPreview(1);
+        QCOMPARE(shown.pixel(12, 12), qRgb(0, 0, 0));
+        board->app->preview->DrawPreview(2);
+        QCOMPARE(shown.pixel(12, 12), qRgb(0, 0, 0));
+
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QVERIFY(write(edited));
+        if (laterTime) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+        }
+        if (black.isNull())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("edited\\.4SP")));
+        board->app->preview->DrawPreview(3);
+        QCOMPARE(shown.pixel(12, 12), qRgb(255, 255, 255));
+        if (!black.isNull()) {
+            QCOMPARE(shown.pixel(black.topLeft() + QPoint(1, 1)), qRgb(0, 0, 0));
+            QCOMPARE(shown.pixel(black.bottomRight() - QPoint(1, 1)), qRgb(0, 0, 0));
+        }
     }
 
     void withThePreviewOffTheBoxIsOnlyCleared() {
