@@ -107,7 +107,7 @@ void OpenJTalkEngine::speakWith(const QString& text, const SpeechSettings& setti
                                 const ReadingTable& readings) {
     stop();
     if (!available()) return;
-    m_phrases = splitPhrases(readings.apply(text));
+    m_phrases = splitForQuickStart(splitPhrases(readings.apply(text)));
     if (m_phrases.isEmpty()) return;
     m_dir =
         std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("miraxboard-speech-XXXXXX")));

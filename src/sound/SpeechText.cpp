@@ -163,4 +163,51 @@ QList<SpeechPhrase> splitPhrases(const QString& input, int maxChars) {
     return phrases;
 }
 
+namespace {
+
+bool isHiragana(QChar c) {
+    return c.unicode() >= 0x3041 && c.unicode() <= 0x309F;
+}
+
+// The start of a content word: kanji, katakana, a letter or a digit.
+bool startsWord(QChar c) {
+    return !isHiragana(c) && c.isLetterOrNumber();
+}
+
+bool isParticle(QChar c) {
+    return QStringView(u"はがをにでへともの").contains(c);
+}
+
+// The pause after a head cut at `i`, or -1 when no word boundary lies before text[i].
+int boundaryPause(const QString& text, qsizetype i) {
+    // Next comes a word, or お, ご before one.
+    const QChar next = text[i];
+    const bool word = startsWord(next) ||
+                      ((next == u'お' || next == u'ご') && i + 1 < text.size() && startsWord(text[i + 1]));
+    if (!word) return -1;
+    const QStringView before = QStringView(text).left(i);
+    if (before.endsWith(u"です") || before.endsWith(u"ます")) return 150;
+    // A particle ends a part of the phrase.
+    return isParticle(text[i - 1]) ? 0 : -1;
+}
+
+} // namespace
+
+QList<SpeechPhrase> splitForQuickStart(QList<SpeechPhrase> phrases, int longChars) {
+    constexpr int kMinHead = 5;
+    constexpr int kMaxHead = 14;
+    constexpr int kMinRest = 4;
+    if (phrases.isEmpty() || phrases.first().text.size() < longChars) return phrases;
+    const QString text = phrases.first().text;
+    for (qsizetype i = kMinHead; i <= kMaxHead && i <= text.size() - kMinRest; ++i) {
+        const int pause = boundaryPause(text, i);
+        if (pause < 0) continue;
+        SpeechPhrase rest{text.mid(i), phrases.first().pauseMs};
+        phrases.first() = {text.left(i), pause};
+        phrases.insert(1, rest);
+        break;
+    }
+    return phrases;
+}
+
 } // namespace mirax

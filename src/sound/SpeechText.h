@@ -47,4 +47,12 @@ struct SpeechPhrase {
 // a phrase is never longer than `maxChars` characters.
 QList<SpeechPhrase> splitPhrases(const QString& text, int maxChars = 120);
 
+// Speech starts once its first phrase is made, and making takes time by length: a
+// first phrase of `longChars` or more characters is cut in two at the first word
+// boundary that leaves a head of 5 to 14 characters, where a pause is natural (after
+// です or ます, or a particle before a new word), so the head is made quickly and
+// the rest while it plays. Other phrases, and a first phrase without such a
+// boundary, stay whole.
+QList<SpeechPhrase> splitForQuickStart(QList<SpeechPhrase> phrases, int longChars = 12);
+
 } // namespace mirax

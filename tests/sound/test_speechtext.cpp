@@ -108,6 +108,36 @@ class TestSpeechText : public QObject {
         QCOMPARE(out.join(QLatin1Char('|')), phrases);
     }
 
+    // A long first phrase is cut where a pause is natural, so speech starts soon.
+    void quickStart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("phrases"); // text/pause joined by |
+        QTest::newRow("after です") << "次は県立図書館前ですお降りのお客様はボタンでお知らせください"
+                                    << "次は県立図書館前です/150|お降りのお客様はボタンでお知らせください/0";
+        QTest::newRow("particle, then お before a word") << "この先揺れますのでご注意ください"
+                                                         << "この先揺れますので/0|ご注意ください/0";
+        QTest::newRow("particle before katakana") << "お降りのお客様はボタンでお知らせ下さい。"
+                                                  << "お降りのお客様は/0|ボタンでお知らせ下さい。/400";
+        QTest::newRow("only the first phrase")
+            << "次は、市民病院前です。お降りの方は、ボタンでお知らせ下さい。"
+            << "次は、/150|市民病院前です。/400|お降りの方は、/150|"
+               "ボタンでお知らせ下さい。/400";
+        QTest::newRow("short stays whole") << "次は中央公園です"
+                                           << "次は中央公園です/0";
+        QTest::newRow("head too short") << "次は若葉台ニュータウン中央行き"
+                                        << "次は若葉台ニュータウン中央行き/0";
+        QTest::newRow("okurigana is no boundary") << "お知らせ下さい押し下げられ"
+                                                  << "お知らせ下さい押し下げられ/0";
+    }
+    void quickStart() {
+        QFETCH(QString, text);
+        QFETCH(QString, phrases);
+        QStringList out;
+        for (const SpeechPhrase& p : splitForQuickStart(splitPhrases(text)))
+            out << QStringLiteral("%1/%2").arg(p.text).arg(p.pauseMs);
+        QCOMPARE(out.join(QLatin1Char('|')), phrases);
+    }
+
     void wavRoundTripAndTrim() {
         wav::Pcm16 pcm = toneWithNoise(48000, 300, 200, 500);
         const QByteArray file = wav::serialize(pcm);
