@@ -131,12 +131,17 @@ RecordsResult readFareFileExactly(const QByteArray& bytes, const QString& fileNa
 std::optional<InputError> readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     RegularFileRead r = readRegularFile(path, maxBytes);
     switch (r.status) {
-    case RegularFileRead::Status::Ok: bytes = std::move(r.bytes); return std::nullopt;
-    case RegularFileRead::Status::Missing: return InputError{path, 0, QStringLiteral("no such file")};
-    case RegularFileRead::Status::NotRegular: return InputError{path, 0, QStringLiteral("is not an ordinary file")};
+    case RegularFileRead::Status::Ok:
+        bytes = std::move(r.bytes);
+        return std::nullopt;
+    case RegularFileRead::Status::Missing:
+        return InputError{path, 0, QStringLiteral("no such file")};
+    case RegularFileRead::Status::NotRegular:
+        return InputError{path, 0, QStringLiteral("is not an ordinary file")};
     case RegularFileRead::Status::TooLarge:
         return InputError{path, 0, QStringLiteral("is larger than %1 bytes").arg(maxBytes)};
-    case RegularFileRead::Status::Unreadable: break;
+    case RegularFileRead::Status::Unreadable:
+        break;
     }
     return InputError{path, 0, QStringLiteral("cannot be read")};
 }

@@ -609,6 +609,16 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options) {
             out.records.push_back(rec);
         }
         out.announcements = makeAnnouncements(spoken);
+        for (qsizetype j = 0; j < spoken.size(); ++j) {
+            bool fits = true;
+            cp932::encode(spoken[j], &fits);
+            if (!fits && !out.stops[j].reading.isEmpty())
+                out.warnings << QStringLiteral(
+                                    "stop %1 %2: characters of its reading %3 that code page 932 cannot "
+                                    "hold are spoken as \"?\"")
+                                    .arg(QString::number(j + 1), quoted(out.stops[j].name),
+                                         quoted(spoken[j]));
+        }
         if (containsRules > 0)
             out.warnings << QStringLiteral("%1 fare rules of this route have a contains_id and are ignored")
                                 .arg(containsRules);

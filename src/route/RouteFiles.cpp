@@ -77,12 +77,9 @@ std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber
             {}, 0, QStringLiteral("route number %1 is not in 1 … %2").arg(routeNumber).arg(kMaxRouteNumber)};
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (!QFileInfo(dir.path()).isDir()) return InputError{folder, 0, QStringLiteral("no such folder")};
-    QSaveFile fares(dir.filePath(fareFileName(routeNumber)));
-    QSaveFile tape(dir.filePath(tapeFileName(QString::number(routeNumber))));
-    if (auto e = prepare(fares, farefile::write(records))) return e;
-    if (auto e = prepare(tape, writeTapeFile(announcements))) return e;
-    if (auto e = commit(fares)) return e; // the other is dropped unwritten
-    return commit(tape);
+    return writeFilesTogether(
+        {{dir.filePath(fareFileName(routeNumber)), farefile::write(records)},
+         {dir.filePath(tapeFileName(QString::number(routeNumber))), writeTapeFile(announcements)}});
 }
 
 } // namespace mirax::route

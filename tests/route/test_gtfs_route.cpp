@@ -271,6 +271,9 @@ class TestGtfsRoute : public QObject {
                "stops,stop_name,ja-hrkt,えきまえ,P,,\n"
                "stops,stop_name,ja-Hrkt,ちがう,C,,\n"
             << welcome.arg("えきまえ") + "|次は、本町です。|次は、終点、えきまえです。";
+        QTest::newRow("a reading CP932 cannot hold is warned about")
+            << "trans_id,lang,translation\n本町,ja-Hrkt,ゔほんまち\n"
+            << welcome.arg("駅前") + "|次は、ゔほんまちです。|次は、終点、駅前です。";
     }
     void readings() {
         QFETCH(QString, translations);

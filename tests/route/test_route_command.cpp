@@ -154,9 +154,9 @@ class TestRouteCommand : public QObject {
     }
 
     void badInputExitsTwoAndWritesNothing_data() {
-        QTest::addColumn<QStringList>(
-            "args"); // %F the sample, %D the output folder, %B a broken feed, %L a long one, %P one with a FIFO table
-        QTest::addColumn<QString>("message"); // the start of the message, after the program name
+        QTest::addColumn<QStringList>("args"); // %F the sample, %D the output folder, %B a broken feed, %L a
+                                               // long one, %P one with a FIFO table
+        QTest::addColumn<QString>("message");  // the start of the message, after the program name
         const QString gtfs = QStringLiteral("from-gtfs");
         QTest::newRow("unknown route")
             << QStringList{gtfs, "%F", "--route", "X", "--number", "5", "--out", "%D"}
@@ -192,11 +192,13 @@ class TestRouteCommand : public QObject {
             << QStringList{gtfs, "%F", "--colour", "x"} << "unknown option --colour";
         QTest::newRow("unknown subcommand") << QStringList{"make"} << "unknown subcommand make";
         QTest::newRow("to-csv of a folder") << QStringList{"to-csv", "%D"} << "%D: is not an ordinary file";
-        QTest::newRow("check of a FIFO") << QStringList{"check", "%D/fifo"} << "%D/fifo: is not an ordinary file";
+        QTest::newRow("check of a FIFO")
+            << QStringList{"check", "%D/fifo"} << "%D/fifo: is not an ordinary file";
         QTest::newRow("a FIFO as the feed") << QStringList{gtfs, "%D/fifo", "--route", "R", "--number", "5"}
                                             << "%D/fifo: no such feed: neither a folder nor an ordinary file";
-        QTest::newRow("a FIFO as a table") << QStringList{gtfs, "%P", "--route", "R", "--number", "5", "--out", "%D"}
-                                           << "%P/stops.txt: cannot be opened as an ordinary file";
+        QTest::newRow("a FIFO as a table")
+            << QStringList{gtfs, "%P", "--route", "R", "--number", "5", "--out", "%D"}
+            << "%P/stops.txt: cannot be opened as an ordinary file";
         QTest::newRow("from-csv of a bad csv") << QStringList{"from-csv", "%D/bad.csv", "-o", "%D/out.hy3"}
                                                << "%D/bad.csv:2: TicketNumber is \"x\"";
         QTest::newRow("from-csv without -o")
