@@ -105,8 +105,9 @@ bool Parser::tokenize(const QString& text, QList<Token>& out) {
             if (!readString(text, i, t.value)) return false;
         } else {
             const qsizetype start = i;
+            // A '#' right after '=' begins a colour value (color=#ff8000), not a comment.
             while (i < text.size() && !isSpace(text[i]) && text[i] != QLatin1Char('"') &&
-                   text[i] != QLatin1Char('#'))
+                   (text[i] != QLatin1Char('#') || (i > start && text[i - 1] == QLatin1Char('='))))
                 ++i;
             const QString word = text.mid(start, i - start);
             const qsizetype eq = word.indexOf(QLatin1Char('='));

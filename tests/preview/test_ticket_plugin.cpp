@@ -147,6 +147,30 @@ class TestTicketPlugin : public QObject {
         if (line > 0) QVERIFY(error.toString().startsWith(QStringLiteral("line %1: ").arg(line)));
     }
 
+    void colours_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<quint32>("color");
+        QTest::addColumn<quint32>("fill");
+        QTest::newRow("hex as documented")
+            << QByteArray("box 1 2 30 40 color=#FF8000 fill=#0a0b0c") << 0xFF8000u << 0x0A0B0Cu;
+        QTest::newRow("comment after a hex value")
+            << QByteArray("box 1 2 30 40 fill=#123456# dark") << 0x000000u << 0x123456u;
+        QTest::newRow("quoted hex") << QByteArray("box 1 2 30 40 color=\"#00ff00\"") << 0x00FF00u << 0u;
+        QTest::newRow("named, then a comment")
+            << QByteArray("box 1 2 30 40 color=red #fill=blue") << 0xFF0000u << 0u;
+    }
+    void colours() {
+        QFETCH(QByteArray, item);
+        QFETCH(quint32, color);
+        QFETCH(quint32, fill);
+        ParseError error;
+        const auto plugin = parse(minimal(item + "\n"), &error);
+        QVERIFY2(plugin, qPrintable(error.toString()));
+        QCOMPARE(plugin->items.size(), 1);
+        QCOMPARE(plugin->items[0].color, color);
+        QCOMPARE(plugin->items[0].fillColor, fill);
+    }
+
     void loadRejectsWhatIsNotAnOrdinaryFile() {
         QTemporaryDir dir;
         ParseError error;
