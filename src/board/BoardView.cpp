@@ -19,22 +19,40 @@ namespace {
 
 constexpr int kMaxDeviceScale = 16;
 
-// Every pixel of `src` inside `r` becomes a k x k block of `dst`.
-void scaleByBlocks(const QImage& src, QImage& dst, const QRect& r, int k) {
-    const int width = r.width();
-    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(k) * sizeof(QRgb);
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y)) + r.left();
-        QRgb* first = reinterpret_cast<QRgb*>(dst.scanLine(y * k)) + r.left() * k;
+// Writes the part `area` of the picture in which every pixel of `src` is a k x k block
+// into `dst`, the picture's top-left standing at `at` of `dst` (`area` lies inside the picture).
+void drawBlocks(const QImage& src, int k, const QRect& area, QImage& dst, const QPoint& at) {
+    const size_t rowBytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+    for (int y = area.top(); y <= area.bottom();) {
+        const int sy = y / k;
+        const int rows = std::min(area.bottom() + 1, (sy + 1) * k) - y; // rows made of the same source row
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        QRgb* first = reinterpret_cast<QRgb*>(dst.scanLine(at.y() + y)) + at.x() + area.left();
         QRgb* out = first;
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = in[x];
-            for (int i = 0; i < k; ++i)
-                *out++ = c;
+        for (int x = area.left(); x <= area.right();) {
+            const int sx = x / k;
+            const int run = std::min(area.right() + 1, (sx + 1) * k) - x;
+            out = std::fill_n(out, run, in[sx]);
+            x += run;
         }
-        for (int j = 1; j < k; ++j)
-            std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(y * k + j)) + r.left() * k, first, rowBytes);
+        for (int j = 1; j < rows; ++j)
+            std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(at.y() + y + j)) + at.x() + area.left(), first,
+                        rowBytes);
+        y += rows;
     }
+}
+
+// The region as rows of rectangles: each band of the region becomes one rectangle
+// from its first to its last part (the painter copies plain rectangles fastest).
+QList<QRect> bands(const QRegion& region) {
+    QList<QRect> out;
+    for (const QRect& r : region) {
+        if (!out.isEmpty() && out.last().top() == r.top() && out.last().bottom() == r.bottom())
+            out.last() |= r;
+        else
+            out.append(r);
+    }
+    return out;
 }
 
 QRegion scaledRegion(const QRegion& region, int k, const QPoint& origin, qreal dpr) {
@@ -119,16 +137,13 @@ void BoardView::bringUpToDate() {
     if (m_deviceScale < 1 || m_dirty.isEmpty()) return;
     const QRegion dirty = m_dirty;
     m_dirty = QRegion();
+    // One call: each call walks the whole board, and the region keeps labels out.
     m_rendering = true;
     m_board.render(&m_base, dirty.boundingRect().topLeft(), dirty,
                    QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
     m_rendering = false;
-    QRegion viewArea;
-    for (const QRect& r : dirty) {
-        scaleByBlocks(m_base, m_scaled, r, m_deviceScale);
-        viewArea += toViewRect(r);
-    }
-    update(viewArea);
+    for (const QRect& r : bands(dirty))
+        update(toViewRect(r));
 }
 
 QRect BoardView::toViewRect(const QRect& boardRect) const {
@@ -142,7 +157,6 @@ void BoardView::setDeviceScale(int scale, const QPoint& origin) {
         m_deviceScale = scale;
         m_base = QImage(m_board.size(), QImage::Format_RGB32);
         m_base.fill(Qt::black);
-        m_scaled = QImage(m_board.size() * scale, QImage::Format_RGB32);
     }
     m_dirty = QRegion(m_board.rect());
     bringUpToDate();
@@ -203,17 +217,49 @@ QPointF BoardView::toBoard(const QPointF& viewPos) const {
     return (viewPos * dpr - QPointF(m_origin)) / std::max(1, m_deviceScale);
 }
 
+QImage BoardView::picture(const QRect& area) const {
+    QImage part(area.size(), QImage::Format_RGB32);
+    drawBlocks(m_base, m_deviceScale, area, part, -area.topLeft());
+    return part;
+}
+
 void BoardView::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
     const qreal dpr = devicePixelRatioF();
+    const QRect pictureRect(m_origin, m_base.size() * m_deviceScale);
+    QRegion inside = event->region();
+    QPainter p(this);
     if (m_fullScreen) {
-        p.fillRect(event->rect(), Qt::black);
-        p.setClipRegion(m_shape & event->region());
+        for (const QRect& r : event->region() - m_shape)
+            p.fillRect(r, Qt::black);
+        inside &= m_shape;
     }
-    // Device coordinates: one picture pixel to one device pixel, whatever the ratio.
-    p.scale(1.0 / dpr, 1.0 / dpr);
-    p.drawImage(m_origin, m_scaled);
-    p.end();
+    // On screen the blocks are written straight into the window's surface: a picture
+    // of the whole board in device pixels would be written and read once more.
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    QImage* surface =
+        device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (surface && (surface->depth() != 32 || surface->devicePixelRatio() != dpr)) surface = nullptr;
+    if (surface) p.end();
+    for (const QRect& r : inside) {
+        // In device pixels of the window.
+        const QRect area =
+            QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect() & pictureRect;
+        if (area.isEmpty()) continue;
+        if (surface) {
+            const QPoint at = m_origin - (QPointF(offset) * dpr).toPoint();
+            const QRect onSurface = area.translated(-(QPointF(offset) * dpr).toPoint()) & surface->rect();
+            if (!onSurface.isEmpty())
+                drawBlocks(m_base, m_deviceScale, onSurface.translated(-at), *surface, at);
+        } else {
+            // Device coordinates: one picture pixel to one device pixel, whatever the ratio.
+            p.save();
+            if (dpr != 1.0) p.scale(1.0 / dpr, 1.0 / dpr);
+            p.drawImage(area.topLeft(), picture(area.translated(-m_origin)));
+            p.restore();
+        }
+    }
+    if (p.isActive()) p.end();
     emit painted(event->region());
 }
 

@@ -28,8 +28,8 @@ class BoardView : public QWidget {
     // Device pixels per board pixel, and where the board's top-left lies in device pixels.
     int deviceScale() const { return m_deviceScale; }
     QPoint boardOrigin() const { return m_origin; }
-    // The scaled picture in device pixels, as last brought up to date.
-    const QImage& frame() const { return m_scaled; }
+    // A part of the scaled picture, in device pixels from the board's top-left.
+    QImage picture(const QRect& area) const;
     // A point of this window in board coordinates.
     QPointF toBoard(const QPointF& viewPos) const;
 
@@ -59,7 +59,6 @@ class BoardView : public QWidget {
 
     QWidget& m_board;
     QImage m_base;   // the board at one to one
-    QImage m_scaled; // the board in device pixels
     QRegion m_dirty; // board coordinates
     QRegion m_shape; // the window's shape in view coordinates (full screen: the board's)
     int m_deviceScale = 0;

@@ -52,8 +52,15 @@ QImage boardAtOne(Form1* board) {
     return board->grab().toImage();
 }
 
+// What the view paints, drawn again into an image.
 QImage viewPicture(BoardView* view) {
     return view->grab().toImage();
+}
+
+// What the view has painted on its window's own surface (the path to the screen).
+QImage viewOnScreen(BoardView* view) {
+    view->repaint();
+    return view->screen()->grabWindow(view->winId()).toImage();
 }
 
 // Lets the board draw what changed and its view follow.
@@ -165,11 +172,16 @@ class TestBigScreen : public QObject {
         QCOMPARE(view->size(), QSize(622 * scale, 269 * scale));
         QCOMPARE(view->pos(), place);
         QCOMPARE(view->deviceScale(), scale);
-        // The window paints inside its shape; the picture it keeps covers the whole board.
+        // The window paints inside its shape (drawn again, and on its own surface); its
+        // picture covers the whole board.
         const QRegion everything(board->rect());
         QCOMPARE(blocksDiffer(boardAtOne(board), viewPicture(view), scale, QPoint(), board->mask()),
                  QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), view->frame(), scale, QPoint(), everything), QString());
+        QCOMPARE(blocksDiffer(boardAtOne(board), viewOnScreen(view), scale, QPoint(), board->mask()),
+                 QString());
+        QCOMPARE(blocksDiffer(boardAtOne(board), view->picture(QRect(QPoint(), board->size() * scale)), scale,
+                              QPoint(), everything),
+                 QString());
 
         // The rounded shape scales with it: a pixel cut off at one to one is a block cut off.
         const QRegion shape = board->mask();
@@ -184,7 +196,11 @@ class TestBigScreen : public QObject {
         settle();
         QCOMPARE(blocksDiffer(boardAtOne(board), viewPicture(view), scale, QPoint(), board->mask()),
                  QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), view->frame(), scale, QPoint(), everything), QString());
+        QCOMPARE(blocksDiffer(boardAtOne(board), viewOnScreen(view), scale, QPoint(), board->mask()),
+                 QString());
+        QCOMPARE(blocksDiffer(boardAtOne(board), view->picture(QRect(QPoint(), board->size() * scale)), scale,
+                              QPoint(), everything),
+                 QString());
 
         // Back at one to one the board shows itself again, where the view stood.
         view->move(70, 50);

@@ -1,0 +1,278 @@
+// The board at 4x full screen: a step from the key press until the last fare window
+// is painted on the view, and the drawing of one frame of a scrolling stop name.
+// Left out: the window system's own copy of the painted window to the screen.
+// Headless runs use an offscreen screen of 2560 x 1440, where 4x is the largest
+// whole scale that fits; under a real display (QT_QPA_PLATFORM set) its screen counts.
+#include "BenchMain.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+#include "board/BoardFixture.h"
+#include "board/BoardView.h"
+#include "board/DigitList.h"
+#include "board/FareFile.h"
+#include "board/Form1.h"
+#include "board/frmCtl.h"
+#include "companion/Clock.h"
+#include "settings/frmOption.h"
+#include "widgets/ChimeiCtl_C2.h"
+#include "widgets/Q_Degit.h"
+
+using namespace mirax;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+void report(benchmark::State& state, const std::vector<double>& us) {
+    state.counters["median_us"] = percentile(us, 0.5);
+    state.counters["p90_us"] = percentile(us, 0.9);
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+QList<RouteRecord> fullRoute() {
+    QList<RouteRecord> records;
+    for (int r = 1; r <= RouteTable::kRows; ++r) {
+        RouteRecord rec;
+        rec.StopName = QStringLiteral("停留所%1").arg(r);
+        rec.TicketNumber = static_cast<qint16>(r);
+        for (int c = 1; c <= 150; ++c)
+            rec.Column[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((r + c) % 60));
+        records.append(rec);
+    }
+    return records;
+}
+
+// Waits take no time, so a step measures drawing, not the lamp test.
+class QuickClock final : public Clock {
+  public:
+    qint64 monotonicMs() const override { return m_ms; }
+    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0)); }
+    void sleepMs(qint64 ms) override { m_ms += ms; }
+
+  private:
+    qint64 m_ms = 0;
+};
+
+// A board with the full sample route loaded, shown at 4x full screen (or at one to one).
+struct BigBoard {
+    test::BoardFixture f;
+    BigBoard(benchmark::State& state, bool fullScreen) {
+        f.start();
+        QDir(f.dir.path()).mkpath(QStringLiteral("fare"));
+        QFile file(f.path(QStringLiteral("fare/1.hy3")));
+        file.open(QIODevice::WriteOnly);
+        file.write(farefile::write(fullRoute()));
+        file.close();
+        frmCtl* ctl = f.app->ctl;
+        f.app->option->Text2[0]->setText(f.path(QStringLiteral("fare")));
+        ctl->List2[0]->setListIndex(1);
+        ctl->List3[2]->setListIndex(1);
+        ctl->Command1[0]->click();
+        if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
+        if (fullScreen) {
+            f.app->form1->setFullScreen(true);
+            if (f.app->form1->presenter()->deviceScale() != 4)
+                state.SkipWithError("the screen does not give 4x");
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    frmCtl* ctl() const { return f.app->ctl; }
+    Form1* board() const { return f.app->form1; }
+};
+
+void pressKey(QWidget* window, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+// → on the full-screen board until the view has painted the last fare window.
+void BM_KeyStepToLastFareWindow_4xFullScreen(benchmark::State& state) {
+    QuickClock clock;
+    Clock::setInstance(&clock);
+    {
+        BigBoard b(state, true);
+        BoardView* view = b.board()->presenter();
+        const QRect w30 = b.board()->Degit[30]->geometry();
+        const QRect last(view->boardOrigin() + w30.topLeft() * 4, w30.size() * 4);
+        bool armed = false;
+        Steady::time_point painted;
+        QObject::connect(view, &BoardView::painted, [&](const QRegion& r) {
+            if (armed && r.intersects(last)) {
+                painted = Steady::now();
+                armed = false;
+            }
+        });
+        std::vector<double> us;
+        Qt::Key key = Qt::Key_Right;
+        for (auto _ : state) {
+            if (b.ctl()->StopIndex == b.ctl()->RecordCount - 1) key = Qt::Key_Left;
+            if (b.ctl()->StopIndex == 0) key = Qt::Key_Right;
+            armed = true;
+            const auto start = Steady::now();
+            pressKey(view, key);
+            while (armed)
+                QCoreApplication::processEvents();
+            const double s = std::chrono::duration<double>(painted - start).count();
+            state.SetIterationTime(s);
+            us.push_back(s * 1e6);
+        }
+        report(state, us);
+    }
+    Clock::setInstance(nullptr);
+}
+BENCHMARK(BM_KeyStepToLastFareWindow_4xFullScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+
+// The same key at one to one, the board painting itself: the reference.
+void BM_KeyStepToLastFareWindow_1x(benchmark::State& state) {
+    QuickClock clock;
+    Clock::setInstance(&clock);
+    {
+        BigBoard b(state, false);
+        Q_Degit* w30 = b.board()->Degit[30];
+        struct PaintSpy : QObject {
+            bool armed = false;
+            Steady::time_point painted;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (armed && e->type() == QEvent::Paint) {
+                    painted = Steady::now();
+                    armed = false;
+                }
+                return false;
+            }
+        } spy;
+        w30->installEventFilter(&spy);
+        std::vector<double> us;
+        Qt::Key key = Qt::Key_Right;
+        for (auto _ : state) {
+            if (b.ctl()->StopIndex == b.ctl()->RecordCount - 1) key = Qt::Key_Left;
+            if (b.ctl()->StopIndex == 0) key = Qt::Key_Right;
+            spy.armed = true;
+            const auto start = Steady::now();
+            pressKey(b.board(), key);
+            while (spy.armed)
+                QCoreApplication::processEvents();
+            const double s = std::chrono::duration<double>(spy.painted - start).count();
+            state.SetIterationTime(s);
+            us.push_back(s * 1e6);
+        }
+        report(state, us);
+    }
+    Clock::setInstance(nullptr);
+}
+BENCHMARK(BM_KeyStepToLastFareWindow_1x)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+// One frame of a scrolling name: the line repaints, the board draws it on no screen, the
+// view scales it and paints it. Left out: the scroll's own position arithmetic and wait.
+void BM_ScrollFrame_4xFullScreen(benchmark::State& state) {
+    QuickClock clock;
+    Clock::setInstance(&clock);
+    {
+        BigBoard b(state, true);
+        BoardView* view = b.board()->presenter();
+        ChimeiCtl_C2* line = b.board()->ChimeiCtl;
+        line->SetChimei(QStringLiteral("市役所前"));
+        bool armed = false;
+        QObject::connect(view, &BoardView::painted, [&](const QRegion&) { armed = false; });
+        std::vector<double> us;
+        for (auto _ : state) {
+            armed = true;
+            const auto start = Steady::now();
+            line->update();
+            while (armed)
+                QCoreApplication::processEvents();
+            const double s = std::chrono::duration<double>(Steady::now() - start).count();
+            state.SetIterationTime(s);
+            us.push_back(s * 1e6);
+        }
+        report(state, us);
+        // At the screen's refresh rate, the share of one core this drawing takes.
+        const double hz =
+            view->screen() && view->screen()->refreshRate() >= 1 ? view->screen()->refreshRate() : 60;
+        state.counters["refresh_hz"] = hz;
+        state.counters["core_percent_at_refresh"] = percentile(us, 0.5) * 1e-6 * hz * 100.0;
+    }
+    Clock::setInstance(nullptr);
+}
+BENCHMARK(BM_ScrollFrame_4xFullScreen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Ten seconds of a real scroll at 4x full screen on the real clock: frames painted,
+// frames missed (a gap of more than 1.5 frame periods) and the process's share of a core.
+void BM_ScrollTenSeconds_4xFullScreen(benchmark::State& state) {
+    Clock::setInstance(nullptr);
+    for (auto _ : state) {
+        BigBoard b(state, true);
+        BoardView* view = b.board()->presenter();
+        ChimeiCtl_C2* line = b.board()->ChimeiCtl;
+        line->setScrollStartWait(0);
+        line->setSpeed(200);
+        std::vector<Steady::time_point> frames;
+        QObject::connect(view, &BoardView::painted, [&](const QRegion&) { frames.push_back(Steady::now()); });
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, [line] { line->stopScroll(); });
+        end.start(10000);
+        const double cpu0 = cpuSeconds();
+        const auto t0 = Steady::now();
+        // Long enough to scroll; returns when the timer stops it.
+        line->SetChimei(QStringLiteral("市役所前経由中央病院・総合運動公園・県立図書館行き"));
+        const double wall = std::chrono::duration<double>(Steady::now() - t0).count();
+        const double cpu = cpuSeconds() - cpu0;
+        const double hz =
+            view->screen() && view->screen()->refreshRate() >= 1 ? view->screen()->refreshRate() : 60;
+        int missed = 0;
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (std::chrono::duration<double>(frames[i] - frames[i - 1]).count() > 1.5 / hz) ++missed;
+        state.SetIterationTime(wall);
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["missed_frames"] = missed;
+        state.counters["core_percent"] = 100.0 * cpu / wall;
+        state.counters["refresh_hz"] = hz;
+    }
+}
+BENCHMARK(BM_ScrollTenSeconds_4xFullScreen)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A screen where 4x is the largest whole scale that fits, unless a platform was chosen.
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(config);
+        f.open(QIODevice::WriteOnly);
+        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
+                R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    }
+    return mirax::bench::headlessMain(argc, argv);
+}
