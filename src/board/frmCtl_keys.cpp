@@ -180,6 +180,9 @@ void nameKey(QWidget* button, const QString& keys) {
 void installBoardKeys(App& app) {
     frmCtl* ctl = app.ctl;
     qApp->installEventFilter(new BoardKeys(app, ctl));
+    // The panel itself takes the keys when it comes up; otherwise the first digit list would,
+    // and the first digits typed would choose its entry instead of starting a route.
+    ctl->setFocus();
 
     nameKey(ctl->Command2[0], QStringLiteral("← / PageUp"));
     nameKey(ctl->Command2[1], QStringLiteral("→ / Space / PageDown"));
