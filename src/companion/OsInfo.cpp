@@ -1,8 +1,9 @@
 #include "companion/OsInfo.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QSysInfo>
+
+#include "companion/RegularFile.h"
 
 namespace mirax {
 
@@ -10,9 +11,10 @@ QString osName(const QString& osReleaseText) {
     QString text = osReleaseText;
     if (text.isEmpty()) {
         for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-            QFile f(QString::fromLatin1(path));
-            if (f.open(QIODevice::ReadOnly)) {
-                text = QString::fromUtf8(f.readAll());
+            // A few lines of text; anything else there is not read.
+            const RegularFileRead read = readRegularFile(QString::fromLatin1(path), 64 * 1024);
+            if (read.ok()) {
+                text = QString::fromUtf8(read.bytes);
                 break;
             }
         }
