@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "board/App.h"
+#include "board/SystemEnd.h"
 #include "settings/SettingsLocation.h"
 
 namespace {
@@ -126,5 +127,7 @@ int main(int argc, char** argv) {
     app.setExamplesDir(installedExamples());
     app.start();
     if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
+    // From here a shutdown, logout, SIGTERM, SIGHUP or SIGINT saves the settings before the end.
+    const mirax::SystemEnd systemEnd(app);
     return QApplication::exec();
 }

@@ -294,24 +294,30 @@ void frmCtl::setClientWidth(int width) {
     }
 }
 
-void frmCtl::closeEvent(QCloseEvent* event) {
-    // Whatever closes the panel asks first; No leaves everything as it was.
+bool frmCtl::AskExit() {
     if (!MessageBox::askYesNo(this, QStringLiteral("ミラクスの終了確認"),
-                              QStringLiteral("ミラクスを終了しますか？"))) {
-        event->ignore();
-        return;
-    }
+                              QStringLiteral("ミラクスを終了しますか？")))
+        return false;
     // Unsaved route edits are not lost with the program.
-    if (m_app.routeEditor && !m_app.routeEditor->maybeSave()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    return !m_app.routeEditor || m_app.routeEditor->maybeSave();
+}
+
+void frmCtl::Shutdown() {
     m_app.form1->ChimeiCtl->SetChimei(QString());
     m_app.snd->SndCloseAll();
     m_app.tape->TapeRelease();
     m_app.ini->SaveSettings();
     m_app.quit();
+}
+
+void frmCtl::closeEvent(QCloseEvent* event) {
+    // Whatever closes the panel asks first; No leaves everything as it was.
+    if (!AskExit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Shutdown();
 }
 
 } // namespace mirax

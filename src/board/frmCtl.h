@@ -78,6 +78,12 @@ class frmCtl : public QWidget {
     // Redraws the board for row n of the route table.
     void DispData(qint16 n);
 
+    // The exit question: true for Yes (and the route editor's unsaved edits saved or let go).
+    bool AskExit();
+    // The shutdown after a Yes: blank the stop name, close the sounds and the speech, save the
+    // settings and end.
+    void Shutdown();
+
     CtrlData GetCtrlDataInfo() const;
     void SetCtrlDataInfo(const CtrlData& data);
 

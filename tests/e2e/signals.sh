@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# End to end: the real program ended by the system (SIGTERM, SIGHUP, SIGINT) saves its
+# settings, and the next start comes back with them.
+# usage: signals.sh MIRAXBOARD EXAMPLES-DIR
+set -euo pipefail
+exe=$1
+examples=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not start"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
+unset QT_QPA_PLATFORM
+
+start_board() {
+    (cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >>"$work/app.log" 2>&1) &
+    app_pid=$!
+    panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
+    [ -n "$panel" ] || fail "no control panel"
+    sleep 1
+}
+panel_width() {
+    eval "$(xdotool getwindowgeometry --shell "$panel")"
+    echo "$WIDTH"
+}
+end_by() {
+    kill -"$1" "$app_pid"
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app_pid" 2>/dev/null; then fail "still running after SIG$1"; fi
+    wait "$app_pid" || fail "SIG$1: exit status $?"
+    app_pid=""
+}
+
+for sig in TERM HUP INT; do
+    rm -f "$work/MX-3030.in4"
+    cp "$exe" "$work/MX-3030"
+    start_board
+    [ "$(panel_width)" = 353 ] || fail "panel starts $(panel_width) wide"
+    # The user opens the ticket preview (">>"): a state only the settings file keeps.
+    eval "$(xdotool getwindowgeometry --shell "$panel")"
+    xdotool mousemove $((X + 340)) $((Y + 13)) click 1
+    sleep 0.5
+    [ "$(panel_width)" = 594 ] || fail "the open pane is $(panel_width) wide"
+    eval "$(xdotool getwindowgeometry --shell "$panel")"
+    [ $((X + WIDTH)) -le 1280 ] || fail "the open panel reaches past the screen's right edge"
+    end_by "$sig"
+    [ -s "$work/MX-3030.in4" ] || fail "SIG$sig: no settings file written"
+    start_board
+    [ "$(panel_width)" = 594 ] || fail "SIG$sig: the next start has the pane closed"
+    end_by TERM
+done
+echo "1 passed, 0 failed"
