@@ -62,6 +62,9 @@ class Companion {
 
     // Ticket plug-in bridge.
     virtual qint32 KZ4_GetPlgInfo(const QString& path, PlgInfo* info) = 0;
+    // Why the last KZ4_GetPlgInfo refused its file (the line and the rule broken); empty when
+    // it took the file in, or when the host does not say.
+    virtual QString lastPluginRefusal() const { return {}; }
     virtual qint32 KZ4_SetPlgComment(const QString& path, QPlainTextEdit* commentBox) = 0;
     virtual qint32 KZ4_SetCorpAddList(const QString& path, QComboBox* companyList) = 0;
     // Draws the ticket with `painter`; `stopName` and `date` are writable buffers (CP932 bytes).

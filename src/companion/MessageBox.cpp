@@ -26,15 +26,17 @@ QMessageBox::Icon toQt(MessageBox::Icon icon) {
 }
 } // namespace
 
-void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon) {
-    g_shown.append({title, text, icon, false});
+void MessageBox::show(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                      const QString& detail) {
+    g_shown.append({title, text, icon, false, detail});
     if (g_testMode) return;
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty()) box.setDetailedText(detail);
     box.exec();
 }
 
 bool MessageBox::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    g_shown.append({title, text, Icon::Question, true});
+    g_shown.append({title, text, Icon::Question, true, QString()});
     if (g_testMode) return g_answers.isEmpty() ? false : g_answers.takeFirst();
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);

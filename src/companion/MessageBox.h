@@ -14,10 +14,12 @@ class MessageBox {
         QString text;
         Icon icon;
         bool question;
+        QString detail; // the box's detailed text, shown on request
     };
 
-    // An OK box.
-    static void show(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None);
+    // An OK box; a `detail` goes into the box's detailed text.
+    static void show(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::None,
+                     const QString& detail = QString());
     // A Yes/No question: true for Yes.
     static bool askYesNo(QWidget* parent, const QString& title, const QString& text);
     // A Yes/No/Cancel question.

@@ -23,6 +23,10 @@ class QtCompanion : public Companion {
     qint32 KZ4_DrawSeiriken(const QString& path, QPainter* painter, QByteArray& stopName, QByteArray& date,
                             const QString& time, qint32 route, qint16 ticketNumber, qint16 position,
                             qint16 companyIndex) override;
+    QString lastPluginRefusal() const override { return m_lastRefusal; }
+
+  private:
+    QString m_lastRefusal;
 };
 
 } // namespace mirax

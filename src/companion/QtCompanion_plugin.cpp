@@ -37,9 +37,15 @@ QString bufferText(const QByteArray& buffer) {
 } // namespace
 
 qint32 QtCompanion::KZ4_GetPlgInfo(const QString& path, PlgInfo* info) {
+    m_lastRefusal.clear();
     if (!info) return 0;
     const auto plugin = loadPlugin(path);
-    if (!plugin) return 0;
+    if (!plugin) {
+        // The reason for the refusal's message; the file is read again only when refused.
+        ticket::ParseError error;
+        if (!path.isEmpty() && !ticket::load(path, &error)) m_lastRefusal = error.toString();
+        return 0;
+    }
     *info = plugin->info();
     return 1;
 }

@@ -789,7 +789,8 @@ QString barcodeData(const Plugin& plugin, qint32 route, qint32 stop) {
                QStringLiteral("A");
     // Route number and direction: the route's last digit is the direction flag (0 out, 1 back).
     const int flag = route % 10;
-    if (flag > 1) return {};
+    // Routes 0 and 1 have no route before the flag, and 2 to 9 no direction.
+    if (flag > 1 || route / 10 < 1) return {};
     const int width = qMax(1, digitCount(plugin.routeMax) - 1);
     return QStringLiteral("B") + padded(route / 10, width) + QString::number(flag) + stopDigits +
            QStringLiteral("B");

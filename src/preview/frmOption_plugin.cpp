@@ -53,7 +53,7 @@ void frmOption::connectPluginPage() {
             } else {
                 MessageBox::show(this, QStringLiteral("プラグインロードエラー"),
                                  QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"),
-                                 MessageBox::Icon::Critical);
+                                 MessageBox::Icon::Critical, companion().lastPluginRefusal());
             }
         });
     });

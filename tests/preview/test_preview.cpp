@@ -222,6 +222,8 @@ class TestPreview : public QObject {
         QCOMPARE(box.title, QStringLiteral("プラグインロードエラー"));
         QCOMPARE(box.text, QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
         QCOMPARE(box.icon, MessageBox::Icon::Critical);
+        // The reason, with its line, is the box's detailed text.
+        QVERIFY2(box.detail.startsWith(QStringLiteral("line 3: WIDTH")), qPrintable(box.detail));
         QCOMPARE(opt->txtSeiriPlgDir->text(), good);
         QCOMPARE(listLines(opt->List1), lines);
         QCOMPARE(opt->txtPlginComment->toPlainText(), notes);

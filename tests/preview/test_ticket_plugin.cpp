@@ -68,6 +68,15 @@ class TestTicketPlugin : public QObject {
         const auto plugin = parse(text.mid(start, end - start), &error);
         QVERIFY2(plugin, qPrintable(error.toString()));
         QCOMPARE(plugin->companies.size(), 1);
+        // It teaches the colours as written: color=#rrggbb and fill=#rrggbb.
+        QVERIFY(text.mid(start, end - start).contains(" color=#"));
+        QVERIFY(text.mid(start, end - start).contains(" fill=#"));
+        bool coloured = false, filled = false;
+        for (const Item& item : plugin->items) {
+            coloured = coloured || (item.kind == Item::Kind::Text && item.color != 0);
+            filled = filled || (item.kind == Item::Kind::Box && item.filled && item.fillColor != 0xFFFFFF);
+        }
+        QVERIFY(coloured && filled);
     }
 
     void header() {
@@ -158,6 +167,10 @@ class TestTicketPlugin : public QObject {
         QTest::newRow("quoted hex") << QByteArray("box 1 2 30 40 color=\"#00ff00\"") << 0x00FF00u << 0u;
         QTest::newRow("named, then a comment")
             << QByteArray("box 1 2 30 40 color=red #fill=blue") << 0xFF0000u << 0u;
+        QTest::newRow("a commented-out hex option")
+            << QByteArray("box 1 2 30 40 #fill=#ff0000") << 0x000000u << 0u;
+        QTest::newRow("text colour, then a comment")
+            << QByteArray("text 1 2 \"a\" color=#00c000 # green") << 0x00C000u << 0u;
     }
     void colours() {
         QFETCH(QByteArray, item);
@@ -309,6 +322,9 @@ class TestTicketPlugin : public QObject {
         QTest::newRow("inbound") << "route-direction" << 121 << 5 << "B12105B";
         QTest::newRow("short route") << "route-direction" << 31 << 5 << "B03105B";
         QTest::newRow("no direction digit") << "route-direction" << 122 << 5 << "";
+        QTest::newRow("route 1 outbound") << "route-direction" << 10 << 5 << "B01005B";
+        QTest::newRow("a flag without a route") << "route-direction" << 1 << 5 << "";
+        QTest::newRow("route zero, flag 0") << "route-direction" << 0 << 5 << "";
     }
     void barcodeData() {
         QFETCH(QString, scheme);
