@@ -6,9 +6,10 @@ namespace mirax {
 
 ReadingTable ReadingTable::defaults() {
     // Each fixes a reading the bundled dictionary gets wrong in bus announcements:
-    // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ, the doors read
-    // on'yomi; the last three are stop names of the sample route (本町通り reads ホンマチ
-    // before 経由 and ホンチョウ elsewhere, so one reading is fixed for every place).
+    // 降り alone reads フリ, 方 after a person reads ホウ, 行き reads イキ (before です, の
+    // and 、 it is the destination's ゆき), the doors read on'yomi; the last ones are place
+    // names of the sample route (本町 reads ホンマチ in some phrases and ホンチョウ in others,
+    // so one reading is fixed for every place named with it).
     static const char16_t* const pairs[][2] = {
         {u"お降りの方", u"おおりのかた"},
         {u"お乗りの方", u"おのりのかた"},
@@ -20,12 +21,15 @@ ReadingTable ReadingTable::defaults() {
         {u"番の方", u"ばんのかた"},
         {u"お降り", u"おおり"},
         {u"行きです", u"ゆきです"},
+        {u"行きの", u"ゆきの"},
+        {u"行き、", u"ゆき、"},
         {u"前扉", u"まえとびら"},
         {u"中扉", u"なかとびら"},
         {u"後扉", u"うしろとびら"},
         {u"新田橋", u"にったばし"},
         {u"東山口", u"ひがしやまぐち"},
         {u"本町通り", u"ほんちょうどおり"},
+        {u"本町", u"ほんちょう"},
     };
     ReadingTable table;
     for (const auto& p : pairs)

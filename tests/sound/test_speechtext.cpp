@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "sound/SpeechSettings.h"
 #include "sound/SpeechText.h"
+#include "sound/TapeFile.h"
 #include "sound/Wav.h"
 
 using namespace mirax;
@@ -73,9 +74,30 @@ class TestSpeechText : public QObject {
                  QStringLiteral("おおりのかたはお知らせください。"));
         QCOMPARE(t.apply(QStringLiteral("お降りの際は")), QStringLiteral("おおりの際は"));
         QCOMPARE(t.apply(QStringLiteral("緑ケ丘団地行きです。")), QStringLiteral("緑ケ丘団地ゆきです。"));
+        QCOMPARE(t.apply(QStringLiteral("北山車庫行きのバスです。")), QStringLiteral("北山車庫ゆきのバスです。"));
+        QCOMPARE(t.apply(QStringLiteral("北山車庫行き、発車します。")),
+                 QStringLiteral("北山車庫ゆき、発車します。"));
         QCOMPARE(t.apply(QStringLiteral("前扉、後扉")), QStringLiteral("まえとびら、うしろとびら"));
         // Words read right stay as written.
         QCOMPARE(t.apply(QStringLiteral("降車ボタン")), QStringLiteral("降車ボタン"));
+    }
+
+    // The dictionary reads 本町 ホンマチ in one phrase and ホンチョウ in another: the shipped
+    // table gives every 本町 of the sample route one reading.
+    void sampleRouteReadsItsPlacesAlike() {
+        QFile f(qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/1tp.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const TapeFileResult r = parseTapeFile(f.readAll());
+        QVERIFY(r.ok());
+        const ReadingTable t = ReadingTable::defaults();
+        int places = 0;
+        for (const TapeEntry& e : r.entries) {
+            const QString read = t.apply(e.Text);
+            QVERIFY2(!read.contains(QStringLiteral("本町")), qPrintable(read));
+            QCOMPARE(read.count(QStringLiteral("ほんちょう")), e.Text.count(QStringLiteral("本町")));
+            places += static_cast<int>(e.Text.count(QStringLiteral("本町")));
+        }
+        QVERIFY(places >= 3); // 本町通り in the greeting and its own stop, then 本町三丁目
     }
 
     void phrases_data() {
