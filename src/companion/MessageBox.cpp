@@ -36,7 +36,7 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
 }
 
 bool MessageBox::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    g_shown.append({title, text, Icon::Question, true, QString()});
+    g_shown.append({title, text, Icon::Question, true});
     if (g_testMode) return g_answers.isEmpty() ? false : g_answers.takeFirst();
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);

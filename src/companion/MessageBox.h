@@ -14,7 +14,7 @@ class MessageBox {
         QString text;
         Icon icon;
         bool question;
-        QString detail; // the box's detailed text, shown on request
+        QString detail = {}; // the box's detailed text, shown on request
     };
 
     // An OK box; a `detail` goes into the box's detailed text.
