@@ -224,18 +224,40 @@ void BM_ScrollFrame_4xFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollFrame_4xFullScreen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// Ten seconds of a real scroll at 4x full screen on the real clock: frames painted,
-// frames missed (a gap of more than 1.5 frame periods) and the process's share of a core.
-void BM_ScrollTenSeconds_4xFullScreen(benchmark::State& state) {
+// Ten seconds of a real scroll on the real clock: frames painted, frames missed (a gap of
+// more than 1.5 frame periods) and the process's share of a core (which also holds what runs
+// anyway: the event loop, the sound device's thread). At 4x full screen, and at one to one
+// as the reference.
+void scrollTenSeconds(benchmark::State& state, bool fullScreen) {
     Clock::setInstance(nullptr);
     for (auto _ : state) {
-        BigBoard b(state, true);
-        BoardView* view = b.board()->presenter();
+        BigBoard b(state, fullScreen);
         ChimeiCtl_C2* line = b.board()->ChimeiCtl;
         line->setScrollStartWait(0);
         line->setSpeed(200);
         std::vector<Steady::time_point> frames;
-        QObject::connect(view, &BoardView::painted, [&](const QRegion&) { frames.push_back(Steady::now()); });
+        struct PaintSpy : QObject {
+            std::vector<Steady::time_point>* frames = nullptr;
+            bool eventFilter(QObject*, QEvent* e) override {
+                // The line may be painted more than once a frame: one frame per 2 ms at most.
+                const auto now = Steady::now();
+                if (e->type() == QEvent::Paint &&
+                    (frames->empty() || now - frames->back() > std::chrono::milliseconds(2)))
+                    frames->push_back(now);
+                return false;
+            }
+        } spy;
+        spy.frames = &frames;
+        QScreen* screen = nullptr;
+        if (fullScreen) {
+            BoardView* view = b.board()->presenter();
+            QObject::connect(view, &BoardView::painted,
+                             [&](const QRegion&) { frames.push_back(Steady::now()); });
+            screen = view->screen();
+        } else {
+            line->installEventFilter(&spy);
+            screen = line->screen();
+        }
         QTimer end;
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, [line] { line->stopScroll(); });
@@ -246,8 +268,7 @@ void BM_ScrollTenSeconds_4xFullScreen(benchmark::State& state) {
         line->SetChimei(QStringLiteral("市役所前経由中央病院・総合運動公園・県立図書館行き"));
         const double wall = std::chrono::duration<double>(Steady::now() - t0).count();
         const double cpu = cpuSeconds() - cpu0;
-        const double hz =
-            view->screen() && view->screen()->refreshRate() >= 1 ? view->screen()->refreshRate() : 60;
+        const double hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
         int missed = 0;
         for (size_t i = 1; i < frames.size(); ++i)
             if (std::chrono::duration<double>(frames[i] - frames[i - 1]).count() > 1.5 / hz) ++missed;
@@ -258,7 +279,16 @@ void BM_ScrollTenSeconds_4xFullScreen(benchmark::State& state) {
         state.counters["refresh_hz"] = hz;
     }
 }
+
+void BM_ScrollTenSeconds_4xFullScreen(benchmark::State& state) {
+    scrollTenSeconds(state, true);
+}
 BENCHMARK(BM_ScrollTenSeconds_4xFullScreen)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ScrollTenSeconds_1x(benchmark::State& state) {
+    scrollTenSeconds(state, false);
+}
+BENCHMARK(BM_ScrollTenSeconds_1x)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
