@@ -97,7 +97,7 @@ void Form1::createControls() {
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
-    imgRes[0] = QPixmap::fromImage(builtInPanelPicture());
+    imgRes[0] = QPixmap::fromImage(prebuiltPanelPicture());
 }
 
 void Form1::Form_Load() {

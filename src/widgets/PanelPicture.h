@@ -11,6 +11,10 @@ namespace mirax {
 // (examples/panels/, written by make_panel_pictures).
 QImage builtInPanelPicture(int backlight = 0);
 
+// The unlit built-in picture as drawn at build time by builtInPanelPicture(): the
+// program's start uses it and draws nothing.
+QImage prebuiltPanelPicture();
+
 // A user's panel picture read from a file, recognised by its content (BMP,
 // GIF, JPEG, PNG). On failure `errorNumber` is the run-time error it maps to:
 // 53 no such file, 76 no such folder, 75 not readable, 57 read failure,

@@ -293,6 +293,18 @@ class TestBacklight : public QObject {
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
+    // The built-in face is linked in as the build drew it: the pixels of drawing it now,
+    // on the board in every state.
+    void builtInPictureComesFromTheBuild() {
+        const QImage drawn = builtInPanelPicture(0).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(prebuiltPanelPicture(), drawn);
+        Board f;
+        for (int state : {0, 1, 2}) {
+            f.click(state);
+            QCOMPARE(f.board()->picture().toImage().convertToFormat(QImage::Format_RGB32), drawn);
+        }
+    }
+
     // The lit renditions differ from the unlit face and from each other in the number strips.
     void builtInRenditions() {
         const QImage off = builtInPanelPicture(0);
