@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "board/App.h"
@@ -69,6 +71,14 @@ QString installedExamples() {
     return examples.exists() ? examples.canonicalPath() : QString();
 }
 
+// Fontconfig reads its configuration (milliseconds of XML) when the first font is
+// needed: start that on a thread of its own while the application connects to the
+// display. Fontconfig is there as Qt's own dependency, so it is looked up, not linked.
+void warmFontConfiguration() {
+    using Init = int (*)();
+    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
                      "miraxboard: start it from a desktop session, or under Xvfb (xvfb-run miraxboard).\n");
         return 2;
     }
+    warmFontConfiguration();
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);

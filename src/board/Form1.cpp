@@ -114,7 +114,11 @@ void Form1::Form_Load() {
     // The board is placed before it is first shown (as a form is shown after its load),
     // so a window manager takes the position instead of choosing one of its own.
     move(0, 0);
-    QCoreApplication::processEvents(); // lets the window system report the panel's frame
+    // Lets the window system report the panel's frame. The panel is not painted yet: the
+    // settings may change it, and it comes up with the board instead of before it.
+    m_app.ctl->setUpdatesEnabled(false);
+    QCoreApplication::processEvents();
+    m_app.ctl->setUpdatesEnabled(true);
     const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
     // move() places a window by its outer frame.
     const QRect outer = m_app.ctl->frameGeometry();
