@@ -30,7 +30,7 @@ done
 
 # The command line without a display: help names every option; a wrong one is refused.
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --help) || fail "--help failed"
-for option in --help --version --settings --model; do
+for option in --help --version --settings --model --edit-route; do
     grep -q -- "$option" <<<"$help" || fail "--help does not name $option"
 done
 for wrong in --bogus "--model=a/b" "--settings="; do
