@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -269,7 +270,9 @@ QString RouteEditor::optionTapeFolder() const {
 void RouteEditor::updateTitle() {
     const QSignalBlocker block(routeNumber);
     routeNumber->setValue(doc.routeNumber());
-    setWindowTitle(QStringLiteral("%1 - %2[*]").arg(kCaption, QDir::toNativeSeparators(doc.farePath())));
+    setWindowTitle(
+        QStringLiteral("%1 - %2[*]")
+            .arg(kCaption, QDir::toNativeSeparators(QFileInfo(doc.farePath()).absoluteFilePath())));
     setWindowModified(doc.isModified());
 }
 

@@ -83,7 +83,7 @@ bool RouteEditor::writeFiles(bool askAboutFindings) {
     }
     m_savedFarePath = QFileInfo(doc.farePath()).absoluteFilePath();
     statusBar()->showMessage(
-        QStringLiteral("%1 に保存しました").arg(QDir::toNativeSeparators(doc.farePath())), 8000);
+        QStringLiteral("%1 に保存しました").arg(QDir::toNativeSeparators(m_savedFarePath)), 8000);
     return true;
 }
 

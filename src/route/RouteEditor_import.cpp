@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,10 +105,12 @@ class GtfsImportDialog : public QDialog {
             }
         });
         connect(load, &QPushButton::clicked, this, [this] { readFeed(); });
-        connect(path, &QLineEdit::returnPressed, this, [this] { readFeed(); });
         connect(routes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
             buttons->button(QDialogButtonBox::Ok)->setEnabled(item != nullptr);
         });
+        // Enter in the path reads the feed, and must not also take the dialog's default button.
+        path->installEventFilter(this);
+        connect(routes, &QTreeWidget::itemDoubleClicked, this, [this] { build(); });
         connect(buttons, &QDialogButtonBox::accepted, this, [this] { build(); });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
@@ -120,6 +123,18 @@ class GtfsImportDialog : public QDialog {
     QSpinBox* first;
     QSpinBox* last;
     QDialogButtonBox* buttons;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == path && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                readFeed();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
 
   private:
     void readFeed() {

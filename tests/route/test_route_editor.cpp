@@ -343,9 +343,13 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         whenDialogOpens(
-            [](QDialog* d) {
-                d->findChild<QLineEdit*>(QStringLiteral("feedPath"))->setText(sampleFeed());
-                d->findChild<QPushButton*>(QStringLiteral("loadFeed"))->click();
+            [&f](QDialog* d) {
+                auto* path = d->findChild<QLineEdit*>(QStringLiteral("feedPath"));
+                path->setFocus();
+                f.typeText(path, sampleFeed());
+                // Enter reads the feed and leaves the choice to the user.
+                QTest::keyClick(path, Qt::Key_Return);
+                QVERIFY(d->isVisible());
                 auto* routes = d->findChild<QTreeWidget*>(QStringLiteral("routes"));
                 QCOMPARE(routes->topLevelItemCount(), 2);
                 QTreeWidgetItem* route =
