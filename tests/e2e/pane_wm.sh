@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End to end: the preview pane under a window manager that draws its own frame (openbox).
+# The panel's client is 353 closed and 594 open whatever the frame, and opening it at the
+# bottom right corner keeps it on the screen; closing puts it back.
+# usage: pane_wm.sh MIRAXBOARD EXAMPLES-DIR
+set -euo pipefail
+exe=$1
+examples=$2
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not start"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+cp "$exe" "$work/MX-3030"
+cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
+unset QT_QPA_PLATFORM
+(cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
+app_pid=$!
+panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
+[ -n "$panel" ] || fail "no control panel"
+sleep 1
+
+# The client's place on the screen, and the frame's extents (left, right, top, bottom).
+client() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}'; }
+extents() { xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+read -r left right top bottom <<<"$(extents)"
+[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame"
+toggle() {
+    read -r x y _ _ <<<"$(client)"
+    xdotool mousemove $((x + 340)) $((y + 13)) click 1
+    sleep 1
+}
+
+# The window manager places the frame a moment after the program asks for the corner.
+for _ in $(seq 50); do
+    read -r x0 y0 w h <<<"$(client)"
+    [ $((x0 + w + right)) -eq 1280 ] && break
+    sleep 0.1
+done
+[ "$w x $h" = "353 x 173" ] || fail "the panel's client is $w x $h"
+[ $((x0 + w + right)) -eq 1280 ] || fail "the panel is not flush with the right edge ($x0 + $w + $right)"
+toggle
+read -r x y w h <<<"$(client)"
+[ "$w" = 594 ] || fail "the open pane's client is $w wide"
+[ $((x + w + right)) -le 1280 ] || fail "the open panel reaches past the right edge ($x + $w + $right)"
+[ $((x - left)) -ge 0 ] || fail "the open panel reaches past the left edge"
+toggle
+read -r x y w h <<<"$(client)"
+[ "$w" = 353 ] || fail "the closed pane's client is $w wide"
+[ "$x,$y" = "$x0,$y0" ] || fail "closing left the panel at $x,$y, not $x0,$y0"
+echo "1 passed, 0 failed"
