@@ -149,6 +149,8 @@ SdlAudioDevice::SdlAudioDevice(const Options& options) {
             mixer.set_value();
             if (m_running) loadSoundFont(options);
             soundFont.set_value();
+            // SDL frees its per-thread data (the error text) only for threads it made itself.
+            SDL_TLSCleanup();
         });
 }
 
