@@ -62,6 +62,8 @@ void RouteDocument::newRoute(int number, const QString& fareFolder, const QStrin
     m_fareFolder = fareFolder;
     m_tapeFolder = tapeFolder;
     m_tapeFileExisted = false;
+    m_tapeFileName.clear();
+    m_fareFileName.clear();
     setClean();
     emit pathsChanged();
     emit contentChanged();
@@ -155,6 +157,7 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
         tapeFile.isEmpty() ? (tapeFolder.isEmpty() ? m_fareFolder : tapeFolder) : folderOf(tapeFile);
     m_tapeFileExisted = tapeExisted;
     m_tapeFileName = tapeFile.isEmpty() ? QString() : QFileInfo(tapeFile).fileName();
+    m_fareFileName = number > 0 ? info.fileName() : QString();
     setClean();
     emit pathsChanged();
     emit contentChanged();
@@ -167,6 +170,7 @@ void RouteDocument::setRouteNumber(int number) {
     if (number == m_number) return;
     m_number = number;
     m_tapeFileName.clear();
+    m_fareFileName.clear();
     m_numberChanged = true;
     emitModified();
     emit pathsChanged();
@@ -176,12 +180,14 @@ void RouteDocument::setFolders(const QString& fareFolder, const QString& tapeFol
     m_fareFolder = fareFolder;
     m_tapeFolder = tapeFolder;
     m_tapeFileName.clear();
+    m_fareFileName.clear();
     emit pathsChanged();
 }
 
 QString RouteDocument::farePath() const {
-    return QDir(m_fareFolder.isEmpty() ? QStringLiteral(".") : m_fareFolder)
-        .filePath(QStringLiteral("%1.hy3").arg(m_number));
+    // An opened file keeps its own name (57.HY3).
+    const QString name = m_fareFileName.isEmpty() ? QStringLiteral("%1.hy3").arg(m_number) : m_fareFileName;
+    return QDir(m_fareFolder.isEmpty() ? QStringLiteral(".") : m_fareFolder).filePath(name);
 }
 
 QString RouteDocument::tapePath() const {

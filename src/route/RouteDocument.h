@@ -68,6 +68,7 @@ class RouteDocument : public QObject {
     QString m_tapeFolder;
     bool m_tapeFileExisted = false;
     QString m_tapeFileName; // the existing announcement file's own name
+    QString m_fareFileName; // the opened fare file's own name, when it names the route
     bool m_numberChanged = false;
     bool m_lastModified = false;
 };

@@ -47,7 +47,8 @@ bool RouteEditor::openFile(const QString& path) {
         showWarning(result.error);
         return false;
     }
-    m_savedFarePath = doc.farePath();
+    // The file read, which is not where a file without the route number in its name is saved.
+    m_savedFarePath = QFileInfo(path).absoluteFilePath();
     if (!result.warning.isEmpty()) showWarning(result.warning);
     statusBar()->showMessage(QStringLiteral("%1 を開きました(停留所 %2、放送 %3件)")
                                  .arg(QDir::toNativeSeparators(path))

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -290,6 +291,59 @@ class TestRouteEditor : public QObject {
         QVERIFY(!e->save());           // then No, the answer when none is queued
         QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
         QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
+    }
+
+    void fileWithoutANumberIsSavedUnderTheRouteNumber() {
+        EditorFixture f;
+        const QByteArray sample = f.read(examples(QStringLiteral("1.hy3")));
+        f.write(f.fare(QStringLiteral("1.hy3")), sample);
+        f.write(f.fare(QStringLiteral("route.hy3")), sample);
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("route.hy3"))));
+        QCOMPARE(e->doc.routeNumber(), 1);
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        MessageBox::clearShown();
+        QVERIFY(!e->save()); // 1.hy3 is another file: asked, and No
+        QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
+        QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), sample);
+        // A file named by its number keeps its own name, letter case and all.
+        f.write(f.fare(QStringLiteral("9.HY3")), sample);
+        QVERIFY(e->openFile(f.fare(QStringLiteral("9.HY3"))));
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        MessageBox::clearShown();
+        QVERIFY(e->save());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(farefile::readRecords(f.read(f.fare(QStringLiteral("9.HY3"))), 1)[0].StopName,
+                 QStringLiteral("新駅"));
+        QVERIFY(!QFileInfo::exists(f.fare(QStringLiteral("9.hy3"))));
+    }
+
+    void programExitAsksAboutUnsavedRoutes() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(true);                       // end the program: yes
+        MessageBox::queueChoice(MessageBox::Choice::Cancel); // but not the unsaved route
+        f.app->ctl->close();
+        QVERIFY(!f.app->quitRequested());
+        QCOMPARE(MessageBox::shown().size(), 2);
+        MessageBox::queueAnswer(true);
+        MessageBox::queueChoice(MessageBox::Choice::No);
+        f.app->ctl->close();
+        QVERIFY(f.app->quitRequested());
+    }
+
+    void listeningWithoutSpeechSaysSo() {
+        EditorFixture f;
+        f.speech.isAvailable = false;
+        RouteEditor* e = f.editor();
+        e->tabs->setCurrentIndex(1);
+        f.typeInto(e->tapeView, 0, 0, QStringLiteral("次は、本町です。"));
+        e->tapeView->setCurrentIndex(e->doc.tape.index(0, 0));
+        e->actListen->trigger();
+        QVERIFY(f.speechLog.filter(QStringLiteral("speak")).isEmpty());
+        QVERIFY(e->statusBar()->currentMessage().contains(QStringLiteral("音声合成")));
     }
 
     void showOnBoardOutsideTheBoardsFolderAsks() {

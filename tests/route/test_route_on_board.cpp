@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "FakeSpeechEngine.h"
