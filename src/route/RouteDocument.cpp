@@ -7,6 +7,7 @@
 
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
+#include "companion/RegularFile.h"
 #include "route/RouteFiles.h"
 
 namespace mirax {
@@ -130,14 +131,12 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
     bool tapeExisted = false;
     if (!tapeFile.isEmpty()) {
         tapeExisted = true;
-        QFile file(tapeFile);
-        QByteArray tapeBytes;
-        if (!QFileInfo(tapeFile).isFile() || !file.open(QIODevice::ReadOnly) ||
-            (tapeBytes = file.read(kMaxTapeBytes + 1)).size() > kMaxTapeBytes) {
+        const RegularFileRead read = readRegularFile(tapeFile, kMaxTapeBytes);
+        if (!read.ok()) {
             warnings
                 << QStringLiteral("放送データ %1 を読み込めません。").arg(QDir::toNativeSeparators(tapeFile));
         } else {
-            const TapeFileResult parsed = parseTapeFile(tapeBytes);
+            const TapeFileResult parsed = parseTapeFile(read.bytes);
             if (parsed.ok())
                 entries = parsed.entries;
             else if (parsed.errorLine > 0)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "HostileFiles.h"
 #include "TestMain.h"
 #include "board/FareFile.h"
 #include "companion/Cp932.h"
@@ -96,6 +97,23 @@ class TestRouteDocument : public QObject {
         RouteDocument doc;
         QVERIFY(!doc.open(dir.filePath(QStringLiteral("3.hy3")), {}).ok());
         QVERIFY(!doc.open(dir.filePath(QStringLiteral("4.hy3")), {}).ok());
+    }
+
+    void fifosAreNoFiles() {
+        QTemporaryDir dir;
+        test::FifoGuard fares(dir.filePath(QStringLiteral("8.hy3")));
+        QVERIFY(fares.made());
+        RouteDocument doc;
+        QVERIFY(!doc.open(dir.filePath(QStringLiteral("8.hy3")), {}).ok());
+        QVERIFY(!fares.hadToUnblock());
+        // A FIFO where the announcements should be is no announcement file: the fares open.
+        writeAll(dir.filePath(QStringLiteral("4.hy3")), farefile::write(threeStops()));
+        test::FifoGuard tape(dir.filePath(QStringLiteral("4tp.csv")));
+        const RouteDocument::OpenResult r = doc.open(dir.filePath(QStringLiteral("4.hy3")), {});
+        QVERIFY(r.ok());
+        QVERIFY(!tape.hadToUnblock());
+        QCOMPARE(doc.tape.storedRowCount(), 0);
+        QCOMPARE(doc.fares.storedRowCount(), 3);
     }
 
     void shortFileAndBrokenAnnouncementsWarn() {
