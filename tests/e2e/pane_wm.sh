@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the preview pane under a window manager that draws its own frame (openbox).
-# The panel's client is 353 closed and 594 open whatever the frame, and opening it at the
-# bottom right corner keeps it on the screen; closing puts it back.
+# The panel's client is 353 closed and 594 open whatever the frame, and opening it where the
+# pane has no room keeps it on the screen; closing puts it back.
 # usage: pane_wm.sh MIRAXBOARD EXAMPLES-DIR
 set -euo pipefail
 exe=$1
@@ -40,29 +40,43 @@ sleep 1
 client() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}'; }
 extents() { xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
-read -r left right top bottom <<<"$(extents)"
-[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame"
+# Presses ">>" / "<<" and waits (on a loaded machine a while) until the client has width $1.
 toggle() {
+    local x y w
     read -r x y _ _ <<<"$(client)"
     xdotool mousemove $((x + 340)) $((y + 13)) click 1
-    sleep 1
+    for _ in $(seq 50); do
+        read -r _ _ w _ <<<"$(client)"
+        [ "$w" = "$1" ] && break
+        sleep 0.1
+    done
+    sleep 0.3
 }
 
-# The window manager places the frame a moment after the program asks for the corner.
+# Wait for the frame, then put the panel where opening the pane would push it past the right
+# edge (the start-up corner is the case of a user's own: less room than the pane needs).
 for _ in $(seq 50); do
-    read -r x0 y0 w h <<<"$(client)"
-    [ $((x0 + w + right)) -eq 1280 ] && break
+    read -r left right top bottom <<<"$(extents)"
+    [ "$((left + right + top + bottom))" -gt 0 ] && break
     sleep 0.1
 done
+[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame"
+xdotool windowmove --sync "$panel" 800 400 2>/dev/null || xdotool windowmove "$panel" 800 400
+sleep 0.5
+read -r x0 y0 w h <<<"$(client)"
 [ "$w x $h" = "353 x 173" ] || fail "the panel's client is $w x $h"
-[ $((x0 + w + right)) -eq 1280 ] || fail "the panel is not flush with the right edge ($x0 + $w + $right)"
-toggle
+[ $((x0 - left)) -ge 0 ] && [ $((x0 + w + right)) -le 1280 ] || fail "the panel did not move onto the screen"
+[ $((x0 + 594 + right)) -gt 1280 ] || fail "the panel has room for the pane at $x0"
+toggle 594
 read -r x y w h <<<"$(client)"
 [ "$w" = 594 ] || fail "the open pane's client is $w wide"
 [ $((x + w + right)) -le 1280 ] || fail "the open panel reaches past the right edge ($x + $w + $right)"
 [ $((x - left)) -ge 0 ] || fail "the open panel reaches past the left edge"
-toggle
+toggle 353
 read -r x y w h <<<"$(client)"
 [ "$w" = 353 ] || fail "the closed pane's client is $w wide"
 [ "$x,$y" = "$x0,$y0" ] || fail "closing left the panel at $x,$y, not $x0,$y0"
+kill -TERM "$app_pid"
+wait "$app_pid" || fail "the program ended with status $?"
+app_pid=""
 echo "1 passed, 0 failed"
