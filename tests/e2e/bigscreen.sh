@@ -50,16 +50,18 @@ crisp() { # area k
 start
 [ "$(geometry)" = "0,0 1866x807" ] || fail "board at 3x is $(geometry), expected 0,0 1866x807"
 
-# Route 1 section 1 from the keyboard, then one step.
+# Route 1 section 1 from the keyboard (its 3-second lamp test first), then one step.
+name_colours() {
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop 1296x168+393+87 +repage -unique-colors -format '%w' info:
+}
 xdotool windowfocus --sync "$panel"
 xdotool key 1 minus 1 Return
-sleep 4.5
+for _ in $(seq 60); do [ "$(name_colours)" -ge 2 ] && break; sleep 0.25; done
+[ "$(name_colours)" -ge 2 ] || fail "no stop name after the route set"
 xdotool key Right
 sleep 1.5
 crisp 1866x807+0+0 3
-import -window root "$work/shot.png"
-colours=$(convert "$work/shot.png" -crop 1296x168+393+87 +repage -unique-colors -format '%w' info:)
-[ "$colours" -ge 2 ] || fail "the stop-name line is empty after the route set and a step"
 
 # F11 fills the screen at the largest whole scale (3 on 1920 x 1080), centred on black.
 xdotool key F11
