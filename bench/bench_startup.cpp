@@ -8,11 +8,14 @@
 // medians and the ratios to the bare program are printed.
 //
 // Kinds: "bare" (the yardstick), "board" (the program with no settings file: built-in
-// defaults) and "sample" (the program with the sample route's settings: sounds, the
+// defaults) and "board-sample" (the program with the sample route's settings: sounds, the
 // ticket preview, user colours). What it leaves out: the window manager's own work
 // (none under Xvfb) and anything after the settle time.
 //
-// usage: bench_startup [--runs N] [--settle MS]
+// --also NAME=PATH adds another build of the program (an earlier one, to compare
+// before and after in the same run) as the kinds NAME and NAME-sample.
+//
+// usage: bench_startup [--runs N] [--settle MS] [--also NAME=PATH ...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <algorithm>
@@ -207,9 +210,16 @@ class WindowWatch {
 int main(int argc, char** argv) {
     int runs = 20;
     int settleMs = 1000;
+    std::vector<std::pair<std::string, std::string>> others; // name, executable
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--settle")) settleMs = std::max(0, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--also")) {
+            const std::string spec = argv[i + 1];
+            const size_t eq = spec.find('=');
+            if (eq != std::string::npos && eq > 0)
+                others.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+        }
     }
     // The program under X, as a user starts it; sound is left to SDL's own choice.
     unsetenv("QT_QPA_PLATFORM");
@@ -230,25 +240,31 @@ int main(int argc, char** argv) {
             // The program keeps its settings beside itself: a copy in a folder of its own per kind.
             char pattern[] = "/tmp/mirax-startup-XXXXXX";
             const fs::path work = mkdtemp(pattern);
-            const fs::path board = work / "board", sample = work / "sample";
-            fs::create_directories(board);
-            fs::create_directories(sample);
-            fs::copy_file(MIRAX_APP, board / "miraxboard");
-            fs::copy_file(MIRAX_APP, sample / "miraxboard");
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            const int made =
-                run({MIRAX_SAMPLE_SETTINGS_TOOL, (sample / "miraxboard").string(), MIRAX_EXAMPLES_DIR});
-            unsetenv("QT_QPA_PLATFORM");
-            if (made != 0) std::fprintf(stderr, "bench_startup: no sample settings (%d)\n", made);
-
             struct Kind {
-                const char* name;
+                std::string name;
                 std::string exe, cwd;
                 std::vector<Sample> samples;
             };
-            std::vector<Kind> kinds = {{"bare", MIRAX_BARE_APP, work.string(), {}},
-                                       {"board", (board / "miraxboard").string(), board.string(), {}},
-                                       {"sample", (sample / "miraxboard").string(), sample.string(), {}}};
+            std::vector<Kind> kinds = {{"bare", MIRAX_BARE_APP, work.string(), {}}};
+            const auto addProgram = [&](const std::string& name, const std::string& exe) {
+                for (const bool withSample : {false, true}) {
+                    const fs::path folder = work / (withSample ? name + "-sample" : name);
+                    fs::create_directories(folder);
+                    fs::copy_file(exe, folder / "miraxboard");
+                    if (withSample) {
+                        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                        const int made = run({MIRAX_SAMPLE_SETTINGS_TOOL, (folder / "miraxboard").string(),
+                                              MIRAX_EXAMPLES_DIR});
+                        unsetenv("QT_QPA_PLATFORM");
+                        if (made != 0) std::fprintf(stderr, "bench_startup: no sample settings (%d)\n", made);
+                    }
+                    kinds.push_back(
+                        {folder.filename().string(), (folder / "miraxboard").string(), folder.string(), {}});
+                }
+            };
+            addProgram("board", MIRAX_APP);
+            for (const auto& [name, exe] : others)
+                addProgram(name, exe);
             std::printf("display %s, %d runs of each kind, interleaved, settle %d ms\n", getenv("DISPLAY"),
                         runs, settleMs);
             for (Kind& k : kinds) // one warm-up each: page cache, font cache
@@ -260,7 +276,7 @@ int main(int argc, char** argv) {
                 }
 
             std::map<std::string, Sample> med;
-            std::printf("%-8s %5s %12s %14s %16s %10s %10s %12s\n", "kind", "ok", "wall_ms", "cpu_shown_ms",
+            std::printf("%-14s %5s %12s %14s %16s %10s %10s %12s\n", "kind", "ok", "wall_ms", "cpu_shown_ms",
                         "cpu_settled_ms", "wall_x", "cpu_x", "settled_x");
             const Kind& bare = kinds[0];
             for (const Kind& k : kinds) {
@@ -279,7 +295,7 @@ int main(int argc, char** argv) {
                         rs.push_back(s.cpuSettledMs / b.cpuSettledMs);
                     }
                 }
-                std::printf("%-8s %2zu/%-2zu %12.1f %14.1f %16.1f %10.2f %10.2f %12.2f\n", k.name,
+                std::printf("%-14s %2zu/%-2zu %12.1f %14.1f %16.1f %10.2f %10.2f %12.2f\n", k.name.c_str(),
                             wall.size(), k.samples.size(), median(wall), median(cpu), median(settled),
                             median(rw), median(rc), median(rs));
             }
