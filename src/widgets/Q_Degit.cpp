@@ -198,6 +198,7 @@ QVariantMap Q_Degit::writeProperties() const {
 void Q_Degit::applyBackColor() {
     if (m_face.size() != size()) m_face = QImage(size(), QImage::Format_RGB32);
     m_face.fill(rgbOf(m_backColor));
+    m_drawn.reset();
     update();
 }
 
@@ -205,6 +206,11 @@ void Q_Degit::DrawDegit() {
     const sevenseg::Face& glyphs =
         sevenseg::face(sevenseg::styleFor(m_degitStyle), sevenseg::sizeClassFor(m_degitSize), m_bold);
     const QString lit = shapeDegitText(m_value, m_zeroMode, m_fillZero, m_shift, m_keta);
+    // A step sets every fare window; most show what they showed before.
+    const Drawn drawing{lit,    size(),      m_backColor,  m_baseForeColor, m_degitForeColor,
+                        m_keta, m_degitSize, m_degitStyle, m_charSpacing,   m_bold};
+    if (m_drawn == drawing) return;
+    m_drawn = drawing;
 
     if (m_face.size() != size()) m_face = QImage(size(), QImage::Format_RGB32);
     m_face.fill(rgbOf(m_backColor));

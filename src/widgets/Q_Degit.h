@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QWidget>
+#include <optional>
 
 namespace mirax {
 
@@ -83,6 +84,17 @@ class Q_Degit : public QWidget {
     int m_charSpacing = 0;
     bool m_bold = true;
     QImage m_face;
+    // What m_face shows: a redraw that would give the same face is left out.
+    struct Drawn {
+        QString lit;
+        QSize size;
+        quint32 back = 0, base = 0, fore = 0;
+        qint16 keta = 0, degitSize = 0, degitStyle = 0;
+        int charSpacing = 0;
+        bool bold = false;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::optional<Drawn> m_drawn;
 };
 
 } // namespace mirax

@@ -494,6 +494,38 @@ class TestDegit : public QObject {
         QCOMPARE(host.presses, 1);
     }
 
+    // Setting what the window already shows draws and paints nothing again; anything
+    // that changes the face does.
+    void anUnchangedFaceIsNotDrawnAgain() {
+        Q_Degit d;
+        makeFareWindow(d);
+        d.setValue(150);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) ++paints;
+                return false;
+            }
+        } count;
+        d.installEventFilter(&count);
+        const auto paintsAfter = [&](auto change) {
+            count.paints = 0;
+            change();
+            QTest::qWait(30);
+            return count.paints;
+        };
+        QCOMPARE(paintsAfter([&] { d.setValue(150); }), 0);
+        QCOMPARE(paintsAfter([&] { d.setValue(QStringLiteral("150")); }), 0);
+        QCOMPARE(paintsAfter([&] { d.setValue(160); }), 1);
+        QCOMPARE(decodeFace(d), QStringLiteral("160"));
+        // The back colour clears the face: the same value draws its digits again.
+        d.setBackColor(0x202020);
+        QCOMPARE(paintsAfter([&] { d.setValue(160); }), 1);
+        QCOMPARE(decodeFace(d), QStringLiteral("160"));
+    }
+
     void paintsItsFace() {
         Q_Degit d;
         makeFareWindow(d);
