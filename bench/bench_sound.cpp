@@ -83,12 +83,14 @@ void BM_SndPlayToFirstMixedSample(benchmark::State& state) {
 BENCHMARK(BM_SndPlayToFirstMixedSample)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The SndPlay call alone (not the sound's start) for a MIDI file that was not played
-// before; the device had opened earlier (its opening is reported as device_open_ms).
+// before, on a device that has finished starting: the mixer open and the soundfont
+// loaded, which happen on a thread of their own (reported as device_ready_ms).
 void BM_MidiNewFileSndPlayCall(benchmark::State& state) {
     QTemporaryDir dir;
     QElapsedTimer opening;
     opening.start();
     SdlAudioDevice device;
+    device.hasSoundFont(); // waits until the device has started
     const double openMs = opening.nsecsElapsed() / 1e6;
     mdlSndAPI snd(QStringLiteral("miraxboard"), &device);
     int n = 0;
@@ -106,7 +108,7 @@ void BM_MidiNewFileSndPlayCall(benchmark::State& state) {
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     reportSpread(state, times);
-    state.counters["device_open_ms"] = openMs;
+    state.counters["device_ready_ms"] = openMs;
     // For comparison: SDL_mixer's own MIDI decoding loads the soundfont on every file.
     QElapsedTimer t;
     t.start();
@@ -116,10 +118,12 @@ void BM_MidiNewFileSndPlayCall(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiNewFileSndPlayCall)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// A start-up's first MIDI sound: the device opens (as at the program's start) and the
-// MIDI file is played at once, timed from SndPlay until the mixer puts out its first
-// sample; the device's opening itself is reported as device_open_ms.
-void BM_MidiRightAfterOpenToFirstMixedSample(benchmark::State& state) {
+// A start-up's first MIDI sound: the device is made (as at the program's start) and,
+// the argument's milliseconds later, the MIDI file is played; timed from SndPlay until
+// the mixer puts out its first sample. At 0 it waits for the mixer and the soundfont
+// that the device's thread is still loading; at 500 (a press once the windows are up)
+// they are ready. The making of the device itself is reported as device_open_ms.
+void BM_MidiAfterStartToFirstMixedSample(benchmark::State& state) {
     QTemporaryDir dir;
     const QString midi = dir.filePath(QStringLiteral("tune.mid"));
     test::writeMidi(midi, 0, 72, 1.0);
@@ -141,6 +145,7 @@ void BM_MidiRightAfterOpenToFirstMixedSample(benchmark::State& state) {
                 }
         });
         mdlSndAPI snd(QStringLiteral("miraxboard"), &device);
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         armed.store(true);
         const auto start = Steady::now();
         snd.SndPlay(midi, QStringLiteral("S2"), 0, 0);
@@ -159,7 +164,9 @@ void BM_MidiRightAfterOpenToFirstMixedSample(benchmark::State& state) {
     reportSpread(state, latencies);
     state.counters["device_open_ms"] = percentile(opens, 0.5);
 }
-BENCHMARK(BM_MidiRightAfterOpenToFirstMixedSample)
+BENCHMARK(BM_MidiAfterStartToFirstMixedSample)
+    ->Arg(0)
+    ->Arg(500)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
