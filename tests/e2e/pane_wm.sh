@@ -61,9 +61,12 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame"
-xdotool windowmove --sync "$panel" 800 400 2>/dev/null || xdotool windowmove "$panel" 800 400
-sleep 0.5
-read -r x0 y0 w h <<<"$(client)"
+for _ in $(seq 50); do
+    xdotool windowmove "$panel" 800 400
+    sleep 0.2
+    read -r x0 y0 w h <<<"$(client)"
+    [ $((x0 - left)) -ge 0 ] && [ $((x0 + w + right)) -le 1280 ] && [ $((x0 + 594 + right)) -gt 1280 ] && break
+done
 [ "$w x $h" = "353 x 173" ] || fail "the panel's client is $w x $h"
 [ $((x0 - left)) -ge 0 ] && [ $((x0 + w + right)) -le 1280 ] || fail "the panel did not move onto the screen"
 [ $((x0 + 594 + right)) -gt 1280 ] || fail "the panel has room for the pane at $x0"
