@@ -109,6 +109,12 @@ template <class Row> class RowTableModel : public EditTableModel {
     bool setCellTexts(int row, int column, const QList<QStringList>& block, int lastRow, int lastColumn,
                       const QString& actionText, QString* why = nullptr) override {
         if (block.isEmpty() || row < 0 || column < 0 || row > storedRowCount()) return false;
+        // Nothing typed into the empty row below the table adds no row.
+        if (row == storedRowCount() && std::all_of(block.begin(), block.end(), [](const QStringList& r) {
+                return std::all_of(r.begin(), r.end(),
+                                   [](const QString& t) { return t.trimmed().isEmpty(); });
+            }))
+            return true;
         const bool fillAll = block.size() == 1 && block[0].size() == 1;
         int rowsNeeded = fillAll ? qMax(1, lastRow - row + 1) : static_cast<int>(block.size());
         int columnsWanted = 0;

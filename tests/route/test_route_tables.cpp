@@ -200,6 +200,17 @@ class TestRouteTables : public QObject {
         QCOMPARE(m.rows()[300].Column[29], qint16(7));
     }
 
+    void nothingTypedBelowTheTableAddsNoRow() {
+        FareTableModel m;
+        m.replaceAll(stops({1}), {});
+        QVERIFY(m.setData(m.index(1, 0), QString()));
+        QVERIFY(m.setData(m.index(1, 0), QStringLiteral("  ")));
+        QCOMPARE(m.storedRowCount(), 1);
+        QCOMPARE(m.undoStack()->count(), 0);
+        QVERIFY(m.setData(m.index(1, 2), QStringLiteral("0")));
+        QCOMPARE(m.storedRowCount(), 2);
+    }
+
     void oneValueFillsTheSelection() {
         FareTableModel m;
         m.replaceAll(stops({1, 2, 3}), {});
