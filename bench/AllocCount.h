@@ -7,6 +7,17 @@
 #include <cstdlib>
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRAX_COUNT_ALLOCATIONS 0 // the sanitizer owns the allocator: nothing is counted
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRAX_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef MIRAX_COUNT_ALLOCATIONS
+#define MIRAX_COUNT_ALLOCATIONS 1
+#endif
+
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -21,6 +32,7 @@ inline unsigned long long allocations() {
 }
 } // namespace mirax::bench
 
+#if MIRAX_COUNT_ALLOCATIONS
 extern "C" {
 void* malloc(size_t n) noexcept {
     mirax::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -48,3 +60,4 @@ int posix_memalign(void** out, size_t alignment, size_t n) noexcept {
     return 0;
 }
 }
+#endif
