@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace mirax {
 namespace {
@@ -31,6 +32,28 @@ struct Descriptor {
     }
 };
 
+// The descriptor on `path` with `st` filled from it, or -1 with the reason.
+int openChecked(const QString& path, struct stat& st, Status& status, int& code) {
+    const auto refused = [&](Status why, int error = 0) {
+        status = why;
+        code = error;
+        return -1;
+    };
+    if (path.isEmpty()) return refused(Status::Missing);
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at first, so that a device is not even opened...
+    if (::stat(name.constData(), &st) != 0) return refused(statusOfErrno(errno), errno);
+    if (!S_ISREG(st.st_mode)) return refused(Status::NotRegular);
+    // ...and again on what was opened, which may have been swapped in between. Non-blocking,
+    // so that a FIFO put there in the meantime cannot hold the open.
+    Descriptor d{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (d.fd < 0) return refused(statusOfErrno(errno), errno);
+    if (::fstat(d.fd, &st) != 0) return refused(Status::Unreadable, errno);
+    if (!S_ISREG(st.st_mode)) return refused(Status::NotRegular);
+    status = Status::Ok;
+    return std::exchange(d.fd, -1);
+}
+
 } // namespace
 
 bool isRegularFile(const QString& path) {
@@ -39,20 +62,23 @@ bool isRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int openRegularFile(const QString& path, Status* status, int* errorCode) {
+    struct stat st {};
+    Status why = Status::Ok;
+    int code = 0;
+    const int fd = openChecked(path, st, why, code);
+    if (status) *status = why;
+    if (errorCode) *errorCode = code;
+    return fd;
+}
+
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, PastBound pastBound) {
     const bool refuse = pastBound == PastBound::Refuse;
-    if (path.isEmpty()) return failed(Status::Missing);
-    const QByteArray name = QFile::encodeName(path);
-    // Looked at first, so that a device is not even opened...
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) return failed(statusOfErrno(errno), errno);
-    if (!S_ISREG(st.st_mode)) return failed(Status::NotRegular);
-    // ...and again on what was opened, which may have been swapped in between. Non-blocking,
-    // so that a FIFO put there in the meantime cannot hold the open.
-    Descriptor d{::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (d.fd < 0) return failed(statusOfErrno(errno), errno);
-    if (::fstat(d.fd, &st) != 0) return failed(Status::Unreadable, errno);
-    if (!S_ISREG(st.st_mode)) return failed(Status::NotRegular);
+    Status opened = Status::Ok;
+    int code = 0;
+    Descriptor d{openChecked(path, st, opened, code)};
+    if (d.fd < 0) return failed(opened, code);
     if (refuse && st.st_size > maxBytes) return failed(Status::TooLarge);
 
     // Sized by the file; one byte more finds a file that grew past the bound meanwhile.

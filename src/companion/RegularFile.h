@@ -26,6 +26,11 @@ struct RegularFileRead {
 // True when `path` names a regular file (after symbolic links), without opening it.
 bool isRegularFile(const QString& path);
 
+// A read-only descriptor on `path` when it is a regular file, for readers that stream
+// and bound what they read themselves; the caller closes it. -1 otherwise, with the
+// reason in `status` and `errorCode` when given.
+int openRegularFile(const QString& path, RegularFileRead::Status* status = nullptr, int* errorCode = nullptr);
+
 // What a read does with a file longer than its bound.
 enum class PastBound {
     Refuse, // TooLarge, no bytes

@@ -1,33 +1,18 @@
 #include "route/GtfsFeed.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cerrno>
 #include <unistd.h>
 #include <zip.h>
+
+#include "companion/RegularFile.h"
 
 namespace mirax::route {
 namespace {
 
 [[noreturn]] void failFile(const QString& file, const QString& message) {
     throw InputFailure(InputError{file, 0, message});
-}
-
-// A descriptor opened only on a regular file: non-blocking, so that a FIFO put at the
-// path cannot hold the open, and checked again on what was opened. -1 otherwise.
-int openRegular(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 class FileSource : public ByteSource {
@@ -58,7 +43,7 @@ class FolderFeed : public GtfsFeed {
     std::unique_ptr<CsvTable> table(const QString& name) const override {
         const QString path = m_dir.filePath(name);
         if (!hasTable(name)) failFile(label(name), QStringLiteral("the feed has no such table"));
-        const int fd = openRegular(path);
+        const int fd = openRegularFile(path);
         if (fd < 0) failFile(label(name), QStringLiteral("cannot be opened as an ordinary file"));
         return std::make_unique<CsvTable>(std::make_unique<FileSource>(fd), label(name));
     }
@@ -123,7 +108,7 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, InputError& error)
         error = {path, 0, QStringLiteral("no such feed: neither a folder nor an ordinary file")};
         return nullptr;
     }
-    const int fd = openRegular(path);
+    const int fd = openRegularFile(path);
     if (fd < 0) {
         error = {path, 0, QStringLiteral("cannot be opened as an ordinary file")};
         return nullptr;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 #include "HostileFiles.h"
 #include "TestMain.h"
@@ -84,6 +85,13 @@ class TestRegularFile : public QObject {
 
         const RegularFileRead r =
             readRegularFile(path, bound, keepPrefix ? PastBound::Ignore : PastBound::Refuse);
+        // A streaming reader's open refuses the same things; only the bound is left to it.
+        Status opened = Status::Ok;
+        const int fd = openRegularFile(path, &opened);
+        if (fd >= 0) ::close(fd);
+        const bool regular = kind == "file" || kind == "link" || kind == "empty" || kind == "huge";
+        QCOMPARE(fd >= 0, regular);
+        QCOMPARE(int(opened), regular ? int(Status::Ok) : status);
         if (fifo) {
             fifo->release();
             QVERIFY2(!fifo->hadToUnblock(), "the read blocked on a FIFO");
@@ -91,7 +99,7 @@ class TestRegularFile : public QObject {
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.bytes, bytes);
         QCOMPARE(r.ok(), status == int(Status::Ok));
-        QCOMPARE(isRegularFile(path), kind == "file" || kind == "link" || kind == "empty" || kind == "huge");
+        QCOMPARE(isRegularFile(path), regular);
     }
 
     void bufferIsSizedByTheFile() {
