@@ -105,9 +105,13 @@ RecordsResult readFareFileExactly(const QByteArray& bytes, const QString& fileNa
     };
     if (bytes.size() < 2) return refuse(0, QStringLiteral("too short to hold a record count"));
     if (count < 0) return refuse(0, QStringLiteral("declares %1 records").arg(count));
-    result.records = farefile::readRecords(bytes, count);
+    // A record takes at least 304 bytes, so only the first (size - 2) / 304 + 1 can begin
+    // inside the file; the rest read empty and are written after the end of the bytes, where
+    // they cannot move the first difference. A short file is judged without building them.
+    const int canBegin = int(qMin<qint64>(count, (bytes.size() - 2) / 304 + 1));
+    result.records = farefile::readRecords(bytes, canBegin);
     const QByteArray rebuilt = farefile::write(result.records, count);
-    if (rebuilt == bytes) return result;
+    if (canBegin == count && rebuilt == bytes) return result;
     // Where the bytes part: find the record that holds the first difference.
     qsizetype at = 0;
     while (at < bytes.size() && at < rebuilt.size() && bytes[at] == rebuilt[at])
