@@ -1,12 +1,16 @@
 // from-gtfs on a generated feed of 100,000 fare rules and 50,000 stop times: open the
 // feed, read every table it needs from disk (the page cache, after the first run), build
 // the route and write N.hy3 and Ntp.csv. Left out: making the feed, the process start.
+// Also to-csv's exact read of fare bytes already in memory (the file read left out): a whole
+// 30-record file, and a 30-byte file that declares 32,767 records.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "FeedBuilder.h"
+#include "board/FareFile.h"
+#include "route/FareCsv.h"
 #include "route/GtfsRoute.h"
 #include "route/RouteFiles.h"
 
@@ -87,6 +91,31 @@ void BM_FromGtfs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FromGtfs)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_ExactRead(benchmark::State& state) {
+    QByteArray bytes;
+    if (state.range(0) == 0) {
+        QList<RouteRecord> records(30);
+        for (int k = 0; k < records.size(); ++k) {
+            records[k].StopName = QStringLiteral("停留所%1").arg(k + 1);
+            records[k].TicketNumber = qint16(k + 1);
+        }
+        bytes = farefile::write(records);
+    } else {
+        bytes = QByteArray("\xff\x7f", 2) + QByteArray(28, '\0');
+    }
+    const bool whole = state.range(0) == 0;
+    for (auto _ : state) {
+        const RecordsResult r = readFareFileExactly(bytes, QStringLiteral("1.hy3"));
+        if (r.ok() != whole) {
+            state.SkipWithError("unexpected verdict");
+            return;
+        }
+        benchmark::DoNotOptimize(r.records.size());
+    }
+}
+// 0: a whole 30-record file; 1: 30 bytes declaring 32,767 records.
+BENCHMARK(BM_ExactRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
