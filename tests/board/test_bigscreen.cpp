@@ -63,6 +63,20 @@ QImage viewOnScreen(BoardView* view) {
     return view->screen()->grabWindow(view->winId()).toImage();
 }
 
+// The view at `scale` against the board, block for block: it paints inside the board's shape
+// (drawn again, and on its own surface), and its picture covers the whole board. Empty when all agree.
+QString viewDiffersFromBoard(Form1* board, BoardView* view, int scale) {
+    const QString drawn = blocksDiffer(boardAtOne(board), viewPicture(view), scale, QPoint(), board->mask());
+    if (!drawn.isEmpty()) return QStringLiteral("drawn again: ") + drawn;
+    const QString shown = blocksDiffer(boardAtOne(board), viewOnScreen(view), scale, QPoint(), board->mask());
+    if (!shown.isEmpty()) return QStringLiteral("on its surface: ") + shown;
+    const QString whole =
+        blocksDiffer(boardAtOne(board), view->picture(QRect(QPoint(), board->size() * scale)), scale,
+                     QPoint(), QRegion(board->rect()));
+    if (!whole.isEmpty()) return QStringLiteral("its picture: ") + whole;
+    return {};
+}
+
 // Lets the board draw what changed and its view follow.
 void settle() {
     for (int i = 0; i < 3; ++i)
@@ -172,16 +186,7 @@ class TestBigScreen : public QObject {
         QCOMPARE(view->size(), QSize(622 * scale, 269 * scale));
         QCOMPARE(view->pos(), place);
         QCOMPARE(view->deviceScale(), scale);
-        // The window paints inside its shape (drawn again, and on its own surface); its
-        // picture covers the whole board.
-        const QRegion everything(board->rect());
-        QCOMPARE(blocksDiffer(boardAtOne(board), viewPicture(view), scale, QPoint(), board->mask()),
-                 QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), viewOnScreen(view), scale, QPoint(), board->mask()),
-                 QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), view->picture(QRect(QPoint(), board->size() * scale)), scale,
-                              QPoint(), everything),
-                 QString());
+        QCOMPARE(viewDiffersFromBoard(board, view, scale), QString());
 
         // The rounded shape scales with it: a pixel cut off at one to one is a block cut off.
         const QRegion shape = board->mask();
@@ -194,13 +199,7 @@ class TestBigScreen : public QObject {
         f.forward();
         f.ctl()->Option4[2]->click();
         settle();
-        QCOMPARE(blocksDiffer(boardAtOne(board), viewPicture(view), scale, QPoint(), board->mask()),
-                 QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), viewOnScreen(view), scale, QPoint(), board->mask()),
-                 QString());
-        QCOMPARE(blocksDiffer(boardAtOne(board), view->picture(QRect(QPoint(), board->size() * scale)), scale,
-                              QPoint(), everything),
-                 QString());
+        QCOMPARE(viewDiffersFromBoard(board, view, scale), QString());
 
         // Back at one to one the board shows itself again, where the view stood.
         view->move(70, 50);
