@@ -5,22 +5,10 @@ set -euo pipefail
 exe=$1
 x11close=$2
 examples=$3
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# shellcheck source=xvfb.sh
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb "$work" || fail "Xvfb did not start"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+# shellcheck source=frame.sh
+. "$(dirname "$0")/frame.sh"
+begin_e2e
+start_display || fail "Xvfb did not start"
 xsetroot -solid '#FF00FF'
 
 # A copy under another name: the name is the model number.
