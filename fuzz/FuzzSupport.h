@@ -19,6 +19,14 @@
         }                                                                                                    \
     } while (0)
 
+// The seeds a target builds in code, written out when asked (see writeSeedsIfAsked); the
+// libFuzzer start-up hook of targets that need nothing else before fuzzing.
+#define MIRAX_FUZZ_SEEDS(builder)                                                                            \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                                     \
+        mirax::fuzz::writeSeedsIfAsked(builder());                                                           \
+        return 0;                                                                                            \
+    }
+
 namespace mirax::fuzz {
 
 inline QByteArray bytes(const uint8_t* data, size_t size) {

@@ -31,10 +31,7 @@ QList<QByteArray> builtSeeds() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::writeSeedsIfAsked(builtSeeds());
-    return 0;
-}
+MIRAX_FUZZ_SEEDS(builtSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray in = fuzz::bytes(data, size);
