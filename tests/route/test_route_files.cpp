@@ -243,7 +243,7 @@ class TestRouteFiles : public QObject {
             << QByteArray("\xff\x7f", 2) + QByteArray(28, '\0')
             << "f.hy3: record 1: the file ends inside it, before the 32767 records it declares";
         QTest::newRow("the largest count, a name cut short")
-            << QByteArray("\xff\x7f\x05\x00AB", 6)
+            << QByteArray("\xff\x7f\x05\x00", 4) + "AB"
             << "f.hy3: record 1: its name is not code page 932 text that can be written back the same";
         QTest::newRow("negative count") << QByteArray("\xff\xff", 2) << "f.hy3: declares -1 records";
         QTest::newRow("empty") << QByteArray() << "f.hy3: too short to hold a record count";
