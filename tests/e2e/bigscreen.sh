@@ -65,8 +65,7 @@ sleep 1
 [ "$(geometry)" = "0,0 1866x807" ] || fail "Esc left $(geometry)"
 
 # The next start comes back at 3x.
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+stop_child "$app_pid"
 app_pid=""
 start
 [ "$(geometry)" = "0,0 1866x807" ] || fail "after a restart the board is $(geometry)"
