@@ -50,21 +50,30 @@ class TestSoundBoard : public QObject {
 
         QTest::keyClick(ctl->List2[0], Qt::Key_1);
         QTest::keyClick(ctl->List3[0], Qt::Key_1);
+        // Picking the section plays the set chime too; the set button restarts it on the same
+        // channel. Let the first one end so the mix holds whole chimes however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!device->isPlaying(QStringLiteral("miraxboardS1")), 3000);
         QTest::mouseClick(ctl->Command1[0], Qt::LeftButton);
         QCOMPARE(ctl->StopIndex, qint16(0));
         QTRY_VERIFY_WITH_TIMEOUT(!device->isPlaying(QStringLiteral("miraxboardS1")), 3000);
 
-        // Midway through the step sound the board still shows the first stop.
-        bool probed = false, playingMidway = false, oldFaresMidway = false;
-        QTimer::singleShot(250, ctl, [&] {
+        // While the step sound plays the board still shows the first stop: looked at on every
+        // turn of the wait's event loop, so a slow machine cannot make the look miss the sound.
+        bool probed = false, playingMidway = false, oldFaresMidway = true;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, ctl, [&] {
             probed = true;
-            playingMidway = device->isPlaying(QStringLiteral("miraxboardS2"));
-            oldFaresMidway = app->form1->Degit[1]->Value().toInt() == route[0].Column[1];
+            if (!device->isPlaying(QStringLiteral("miraxboardS2"))) return;
+            playingMidway = true;
+            oldFaresMidway = oldFaresMidway && app->form1->Degit[1]->Value().toInt() == route[0].Column[1];
         });
+        probe.start();
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(ctl->Command2[1], Qt::LeftButton);
         QVERIFY2(t.elapsed() >= 540, qPrintable(QString::number(t.elapsed())));
+        probe.stop();
         QVERIFY(probed && playingMidway && oldFaresMidway);
         QVERIFY(!device->isPlaying(QStringLiteral("miraxboardS2")));
         QCOMPARE(app->form1->Degit[1]->Value().toInt(), route[1].Column[1]);
