@@ -74,10 +74,23 @@ QString installedExamples() {
 // Fontconfig reads its configuration (milliseconds of XML) when the first font is
 // needed: start that on a thread of its own while the application connects to the
 // display. Fontconfig is there as Qt's own dependency, so it is looked up, not linked.
-void warmFontConfiguration() {
-    using Init = int (*)();
-    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) std::thread(init).detach();
-}
+// The thread is joined before main returns: an early exit must not tear the process down
+// while fontconfig is still building its configuration.
+class FontConfigurationWarmer {
+public:
+    FontConfigurationWarmer() {
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) m_thread = std::thread(init);
+    }
+    ~FontConfigurationWarmer() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    FontConfigurationWarmer(const FontConfigurationWarmer&) = delete;
+    FontConfigurationWarmer& operator=(const FontConfigurationWarmer&) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
                      "miraxboard: start it from a desktop session, or under Xvfb (xvfb-run miraxboard).\n");
         return 2;
     }
-    warmFontConfiguration();
+    const FontConfigurationWarmer fontConfigurationWarmer;
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
