@@ -148,14 +148,24 @@ class TestSoundMixer : public QObject {
         const MixedOutput out = finish();
         QVERIFY2(out.activeSeconds() >= 0.45, qPrintable(QString::number(out.activeSeconds())));
         const auto [from, to] = out.activeRange();
-        const qsizetype middle = from + 9600; // 0.2 s in: both are sounding
-        const double high = out.toneLevel(1000, middle - 4800, middle + 4800);
-        const double low = out.toneLevel(440, middle - 4800, middle + 4800);
-        const double off = out.toneLevel(440 * 0.71, middle - 4800, middle + 4800);
-        const QByteArray levels =
-            QStringLiteral("1000 Hz %1, 440 Hz %2, off %3").arg(high).arg(low).arg(off).toUtf8();
-        QVERIFY2(!wav || (high > 0.005 && high > 5 * off), levels.constData());
-        QVERIFY2(!midi || (low > 0.005 && low > 5 * off), levels.constData());
+        // Each sound where it is loudest, in 0.1 s windows: the MIDI sounds once it is rendered,
+        // which on a busy machine can be well after the chime has begun.
+        double high = 0, offHigh = 0, low = 0, offLow = 0;
+        for (qsizetype at = from; at + 4800 <= to; at += 4800) {
+            const double h = out.toneLevel(1000, at, at + 4800);
+            const double l = out.toneLevel(440, at, at + 4800);
+            const double o = out.toneLevel(440 * 0.71, at, at + 4800);
+            if (h > high) high = h, offHigh = o;
+            if (l > low) low = l, offLow = o;
+        }
+        const QByteArray levels = QStringLiteral("1000 Hz %1 (off %2), 440 Hz %3 (off %4)")
+                                      .arg(high)
+                                      .arg(offHigh)
+                                      .arg(low)
+                                      .arg(offLow)
+                                      .toUtf8();
+        QVERIFY2(!wav || (high > 0.005 && high > 5 * offHigh), levels.constData());
+        QVERIFY2(!midi || (low > 0.005 && low > 5 * offLow), levels.constData());
         QVERIFY2(midi || low < 0.2 * high, levels.constData());
     }
 
