@@ -51,10 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(csv.records.isEmpty() && !csv.error->message.isEmpty());
     }
 
-    // A file too short for the records it declares is refused; reading up to 32767 empty
-    // records to find that out would spend each run on it (text input declares thousands).
-    const qint16 count = farefile::recordCount(in);
-    if (count > 0 && in.size() < 2 + 304 * qsizetype(count)) return 0;
     const RecordsResult exact = readFareFileExactly(in, QStringLiteral("fuzz.hy3"));
     if (exact.ok()) {
         FUZZ_CHECK(farefile::write(exact.records, farefile::recordCount(in)) == in);
