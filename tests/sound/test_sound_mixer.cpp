@@ -297,6 +297,9 @@ class TestSoundMixer : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
+        // The soundfont loads in the background at the device's start and a MIDI play waits for it;
+        // that wait (seconds under the sanitizers on a busy machine) is not what this case times.
+        device.hasSoundFont();
         const qint64 waitedMs = syncPlayMs(snd, path, kS1);
         QVERIFY(waitedMs < 1000);
         QVERIFY(!device.isPlaying(snd.alias(kS1)));
