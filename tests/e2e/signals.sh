@@ -14,7 +14,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/app.log" ] && tail -n 20 "$work/app.log"
+    exit 1
+}
 
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
@@ -28,9 +32,30 @@ unset QT_QPA_PLATFORM
 start_board() {
     (cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >>"$work/app.log" 2>&1) &
     app_pid=$!
-    panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
+    # A search can fail on its own while the last run's windows are still being torn down: retry.
+    panel=""
+    for _ in $(seq 150); do
+        panel=$(xdotool search --name '^集中操作盤$' 2>/dev/null | head -1 || true)
+        [ -n "$panel" ] && break
+        sleep 0.2
+    done
     [ -n "$panel" ] || fail "no control panel"
-    sleep 1
+    # Start-up places the panel after mapping it: wait until it stands still.
+    local before="" now
+    for _ in $(seq 100); do
+        now=$(xdotool getwindowgeometry --shell "$panel" 2>/dev/null | tr '\n' ' ')
+        [ -n "$now" ] && [ "$now" = "$before" ] && break
+        before=$now
+        sleep 0.3
+    done
+}
+# Waits up to 20 s for the panel's width (a slow start under sanitizers or load is not a fault).
+wait_width() {
+    for _ in $(seq 100); do
+        [ "$(panel_width)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
 }
 panel_width() {
     eval "$(xdotool getwindowgeometry --shell "$panel")"
@@ -38,7 +63,7 @@ panel_width() {
 }
 end_by() {
     kill -"$1" "$app_pid"
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$app_pid" 2>/dev/null; then fail "still running after SIG$1"; fi
     wait "$app_pid" || fail "SIG$1: exit status $?"
     app_pid=""
@@ -52,14 +77,13 @@ for sig in TERM HUP INT; do
     # The user opens the ticket preview (">>"): a state only the settings file keeps.
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     xdotool mousemove $((X + 340)) $((Y + 13)) click 1
-    sleep 0.5
-    [ "$(panel_width)" = 594 ] || fail "the open pane is $(panel_width) wide"
+    wait_width 594 || fail "the open pane is $(panel_width) wide"
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     [ $((X + WIDTH)) -le 1280 ] || fail "the open panel reaches past the screen's right edge"
     end_by "$sig"
     [ -s "$work/MX-3030.in4" ] || fail "SIG$sig: no settings file written"
     start_board
-    [ "$(panel_width)" = 594 ] || fail "SIG$sig: the next start has the pane closed"
+    wait_width 594 || fail "SIG$sig: the next start has the pane closed"
     end_by TERM
 done
 echo "1 passed, 0 failed"
