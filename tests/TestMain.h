@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "companion/Clock.h"
+#include "companion/SessionBus.h"
 
 namespace mirax::test {
 inline void prepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    mirax::avoidSessionBusLaunch();
     // The user's own settings (the board's view, speech) stay out of the tests: a folder of their own.
     static QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());

@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "board/App.h"
 #include "board/SystemEnd.h"
+#include "companion/SessionBus.h"
 #include "settings/SettingsLocation.h"
 
 namespace {
@@ -77,7 +78,7 @@ QString installedExamples() {
 // The thread is joined before main returns: an early exit must not tear the process down
 // while fontconfig is still building its configuration.
 class FontConfigurationWarmer {
-public:
+  public:
     FontConfigurationWarmer() {
         using Init = int (*)();
         if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) m_thread = std::thread(init);
@@ -88,13 +89,14 @@ public:
     FontConfigurationWarmer(const FontConfigurationWarmer&) = delete;
     FontConfigurationWarmer& operator=(const FontConfigurationWarmer&) = delete;
 
-private:
+  private:
     std::thread m_thread;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
+    mirax::avoidSessionBusLaunch();
     mirax::BoardCommandLine commandLine;
     // Qt's own options (-platform, -display ...) are known only after QApplication took them out.
     const bool understood = commandLine.parse(rawArguments(argc, argv));
