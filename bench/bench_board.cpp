@@ -1,6 +1,7 @@
 // Reading a full fare file into the route table, and steps of the board.
 #include "AllocCount.h"
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,29 +27,12 @@
 #include "widgets/Q_Degit.h"
 
 using namespace mirax;
-using Steady = std::chrono::steady_clock;
+using mirax::bench::median;
+using mirax::bench::recordIteration;
+using mirax::bench::reportSpread;
+using mirax::bench::Steady;
 
 namespace {
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// One manually timed iteration: reported to the benchmark and kept (in microseconds) for the spread.
-void recordIteration(benchmark::State& state, std::vector<double>& us, Steady::time_point start,
-                     Steady::time_point end) {
-    const double elapsed = std::chrono::duration<double>(end - start).count();
-    state.SetIterationTime(elapsed);
-    us.push_back(elapsed * 1e6);
-}
-
-void reportSpread(benchmark::State& state, std::vector<double> us) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = median(us);
-    state.counters["p90_us"] = us.empty() ? 0 : us[static_cast<size_t>(0.9 * (us.size() - 1))];
-}
 
 QList<RouteRecord> fullRoute() {
     QList<RouteRecord> records;

@@ -1,6 +1,7 @@
 // The route editor on a full route: opening a 301-stop route with its announcements,
 // and pasting a 301 x 30 block of fares from the clipboard.
 #include "BenchMain.h"
+#include "BenchTiming.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -17,28 +18,12 @@
 #include "route/RouteFiles.h"
 
 using namespace mirax;
-using Steady = std::chrono::steady_clock;
+using mirax::bench::median;
+using mirax::bench::recordIteration;
+using mirax::bench::reportSpread;
+using mirax::bench::Steady;
 
 namespace {
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void recordIteration(benchmark::State& state, std::vector<double>& us, Steady::time_point start,
-                     Steady::time_point end) {
-    const double elapsed = std::chrono::duration<double>(end - start).count();
-    state.SetIterationTime(elapsed);
-    us.push_back(elapsed * 1e6);
-}
-
-void reportSpread(benchmark::State& state, std::vector<double> us) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = median(us);
-    state.counters["p90_us"] = us.empty() ? 0 : us[static_cast<size_t>(0.9 * (us.size() - 1))];
-}
 
 QList<RouteRecord> fullRoute() {
     QList<RouteRecord> records;
