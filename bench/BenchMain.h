@@ -4,10 +4,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "ui/companion/QtCompanion.h"
+
 namespace mirax::bench {
 
 // Runs the registered benchmarks (the application must already exist).
 inline int runRegistered(int argc, char** argv) {
+    installQtCompanion();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -19,16 +19,16 @@
 #include <ctime>
 #include <vector>
 
-#include "board/BoardFixture.h"
-#include "board/BoardView.h"
-#include "board/DigitList.h"
-#include "board/FareFile.h"
-#include "board/Form1.h"
-#include "board/frmCtl.h"
-#include "companion/Clock.h"
-#include "settings/frmOption.h"
-#include "widgets/ChimeiCtl_C2.h"
-#include "widgets/Q_Degit.h"
+#include "core/formats/FareFile.h"
+#include "core/platform/Clock.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/display/Q_Degit.h"
+#include "support/BoardFixture.h"
+#include "ui/board/BoardView.h"
+#include "ui/board/DigitList.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
 
 using namespace mirax;
 using Steady = std::chrono::steady_clock;

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "widgets/ChimeiCtl_C2.h"
-#include "widgets/ChimeiLayout.h"
+#include "core/text/ChimeiLayout.h"
+#include "devices/display/ChimeiCtl_C2.h"
 
 using namespace mirax;
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
-#include "widgets/Q_Degit.h"
+#include "devices/display/Q_Degit.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <chrono>
 #include <vector>
 
-#include "board/BoardFixture.h"
-#include "board/FareFile.h"
-#include "companion/Cp932.h"
-#include "route/RouteEditor.h"
-#include "route/RouteFiles.h"
+#include "core/formats/FareFile.h"
+#include "core/formats/RouteFiles.h"
+#include "core/text/Cp932.h"
+#include "support/BoardFixture.h"
+#include "ui/editor/RouteEditor.h"
 
 using namespace mirax;
 using mirax::bench::median;

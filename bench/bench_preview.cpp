@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include "companion/Cp932.h"
-#include "companion/QtCompanion.h"
-#include "preview/TicketPlugin.h"
+#include "core/formats/TicketPlugin.h"
+#include "core/text/Cp932.h"
+#include "ui/companion/QtCompanion.h"
 
 using namespace mirax;
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "FeedBuilder.h"
-#include "board/FareFile.h"
-#include "route/FareCsv.h"
-#include "route/GtfsRoute.h"
-#include "route/RouteFiles.h"
+#include "core/formats/FareCsv.h"
+#include "core/formats/FareFile.h"
+#include "core/formats/RouteFiles.h"
+#include "core/route/GtfsRoute.h"
+#include "support/FeedBuilder.h"
 
 using namespace mirax;
 using namespace mirax::route;

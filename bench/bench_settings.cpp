@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "board/BoardFixture.h"
-#include "companion/Clock.h"
-#include "settings/LayoutBytes.h"
-#include "settings/SettingsRecord.h"
-#include "settings/mdlIniIoEx.h"
+#include "core/formats/SettingsRecord.h"
+#include "core/platform/Clock.h"
+#include "support/BoardFixture.h"
+#include "support/LayoutBytes.h"
+#include "ui/options/mdlIniIoEx.h"
 
 using namespace mirax;
 

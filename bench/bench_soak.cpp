@@ -23,13 +23,13 @@
 #include <memory>
 #include <unistd.h>
 
-#include "board/App.h"
-#include "board/FareFile.h"
-#include "board/Form1.h"
-#include "board/frmCtl.h"
-#include "companion/Clock.h"
-#include "companion/MessageBox.h"
-#include "settings/frmOption.h"
+#include "app/App.h"
+#include "core/formats/FareFile.h"
+#include "core/platform/Clock.h"
+#include "devices/platform/MessageBox.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
 
 using namespace mirax;
 using Steady = std::chrono::steady_clock;

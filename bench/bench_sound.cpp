@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "sound/SdlAudioDevice.h"
-#include "sound/SoundFixtures.h"
-#include "sound/mdlSndAPI.h"
+#include "devices/sound/SdlAudioDevice.h"
+#include "devices/sound/mdlSndAPI.h"
+#include "support/SoundFixtures.h"
 
 using namespace mirax;
 using Steady = std::chrono::steady_clock;

@@ -22,13 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include "board/App.h"
-#include "board/frmCtl.h"
-#include "companion/Cp932.h"
-#include "settings/frmOption.h"
-#include "sound/OpenJTalkEngine.h"
-#include "sound/SdlAudioDevice.h"
-#include "sound/mdlQ_Tape.h"
+#include "app/App.h"
+#include "core/text/Cp932.h"
+#include "devices/sound/OpenJTalkEngine.h"
+#include "devices/sound/SdlAudioDevice.h"
+#include "devices/sound/mdlQ_Tape.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
 
 using namespace mirax;
 using Steady = std::chrono::steady_clock;

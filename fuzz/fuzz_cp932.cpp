@@ -1,7 +1,7 @@
 // CP932 conversions and the byte-wise helpers: bytes decode to text that encodes
 // back to bytes that decode the same; any text encodes; cuts stay inside their bounds.
 #include "FuzzSupport.h"
-#include "companion/Cp932.h"
+#include "core/text/Cp932.h"
 
 using namespace mirax;
 

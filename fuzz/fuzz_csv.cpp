@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "route/Csv.h"
+#include "core/formats/Csv.h"
 
 using namespace mirax;
 using namespace mirax::route;

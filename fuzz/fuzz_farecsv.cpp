@@ -2,8 +2,8 @@
 // and what is read writes back to a CSV that reads the same; a fare file taken
 // exactly goes through the CSV and back to the same bytes.
 #include "FuzzSupport.h"
-#include "board/FareFile.h"
-#include "route/FareCsv.h"
+#include "core/formats/FareCsv.h"
+#include "core/formats/FareFile.h"
 
 using namespace mirax;
 using namespace mirax::route;

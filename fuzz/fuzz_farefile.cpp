@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "FuzzSupport.h"
-#include "board/FareFile.h"
+#include "core/formats/FareFile.h"
 
 using namespace mirax;
 

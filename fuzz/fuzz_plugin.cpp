@@ -1,9 +1,9 @@
 // Ticket plug-ins: any bytes are a plug-in within the format's limits or an
 // error with its line; what a parsed plug-in prints and codes stays well formed.
 #include "FuzzSupport.h"
-#include "preview/Codabar.h"
-#include "preview/PlgProperties.h"
-#include "preview/TicketPlugin.h"
+#include "core/formats/PlgProperties.h"
+#include "core/formats/TicketPlugin.h"
+#include "core/text/Codabar.h"
 
 using namespace mirax;
 using namespace mirax::ticket;

@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "FuzzSupport.h"
-#include "preview/TicketPlugin.h"
-#include "preview/TicketRenderer.h"
+#include "core/formats/TicketPlugin.h"
+#include "devices/ticket/TicketRenderer.h"
 
 using namespace mirax;
 using namespace mirax::ticket;

@@ -1,7 +1,7 @@
 // The reading table and the speech text: any text loads as a table that saves
 // and loads back as the same table; replacing and splitting lose no letter.
 #include "FuzzSupport.h"
-#include "sound/SpeechText.h"
+#include "core/text/SpeechText.h"
 
 using namespace mirax;
 

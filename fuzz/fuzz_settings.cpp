@@ -1,8 +1,8 @@
 // The settings record: any bytes read as a record, and the record written back
 // reads as the same record.
 #include "FuzzSupport.h"
-#include "companion/Cp932.h"
-#include "settings/SettingsRecord.h"
+#include "core/formats/SettingsRecord.h"
+#include "core/text/Cp932.h"
 
 using namespace mirax;
 

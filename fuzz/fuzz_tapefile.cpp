@@ -1,8 +1,8 @@
 // Announcement files: any bytes give entries or an error with its line, and the
 // entries written out as a file read back as the same entries.
 #include "FuzzSupport.h"
-#include "companion/Cp932.h"
-#include "sound/TapeFile.h"
+#include "core/formats/TapeFile.h"
+#include "core/text/Cp932.h"
 
 using namespace mirax;
 

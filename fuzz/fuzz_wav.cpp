@@ -1,7 +1,7 @@
 // WAV: any bytes parse or are refused; what parses writes back to a file that
 // parses the same; the silence trim stays inside the sound.
 #include "FuzzSupport.h"
-#include "sound/Wav.h"
+#include "core/formats/Wav.h"
 
 using namespace mirax;
 

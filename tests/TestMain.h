@@ -1,13 +1,19 @@
 #pragma once
 // Shared main for the QtTest executables: headless platform, silent audio,
 // and the virtual clock so that waits take no real time.
+#ifdef MIRAX_TEST_CORE_ONLY
+#include <QCoreApplication>
+#else
 #include <QApplication>
+
+#include "ui/companion/QtCompanion.h"
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 
-#include "companion/Clock.h"
-#include "companion/SessionBus.h"
+#include "core/platform/Clock.h"
+#include "core/platform/SessionBus.h"
 
 namespace mirax::test {
 inline void prepareEnvironment() {
@@ -20,10 +26,20 @@ inline void prepareEnvironment() {
 }
 } // namespace mirax::test
 
+// The core's tests run with Qt Core only.
+#ifdef MIRAX_TEST_CORE_ONLY
+#define MIRAX_TEST_APPLICATION QCoreApplication
+#define MIRAX_TEST_INSTALL_COMPANION()
+#else
+#define MIRAX_TEST_APPLICATION QApplication
+#define MIRAX_TEST_INSTALL_COMPANION() mirax::installQtCompanion()
+#endif
+
 #define MIRAX_TEST_MAIN(TestClass)                                                                           \
     int main(int argc, char** argv) {                                                                        \
         mirax::test::prepareEnvironment();                                                                   \
-        QApplication app(argc, argv);                                                                        \
+        MIRAX_TEST_APPLICATION app(argc, argv);                                                              \
+        MIRAX_TEST_INSTALL_COMPANION();                                                                      \
         mirax::VirtualClock virtualClock;                                                                    \
         mirax::Clock::setInstance(&virtualClock);                                                            \
         TestClass tc;                                                                                        \

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cmath>
 
-#include "board/RouteTable.h"
+#include "core/formats/RouteTable.h"
 
 namespace mirax::sample {
 

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "board/App.h"
-#include "settings/ColorButton.h"
-#include "settings/frmOption.h"
+#include "app/App.h"
+#include "ui/options/ColorButton.h"
+#include "ui/options/frmOption.h"
 
 namespace mirax::sample {
 

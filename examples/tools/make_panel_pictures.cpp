@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "widgets/PanelPicture.h"
+#include "devices/display/PanelPicture.h"
 
 int main(int argc, char** argv) {
     // Fonts are needed, a display is not.

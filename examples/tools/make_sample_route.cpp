@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "SampleRoute.h"
-#include "board/FareFile.h"
+#include "core/formats/FareFile.h"
 
 int main(int argc, char** argv) {
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("1.hy3");

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "SampleSettings.h"
-#include "board/App.h"
-#include "board/frmCtl.h"
-#include "companion/MessageBox.h"
-#include "settings/mdlIniIoEx.h"
+#include "app/App.h"
+#include "devices/platform/MessageBox.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/mdlIniIoEx.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "settings/SettingsLocation.h"
+#include "core/platform/SettingsLocation.h"
 
 #ifndef MIRAX_VERSION
 #define MIRAX_VERSION "0"

@@ -13,11 +13,11 @@
 #include <dlfcn.h>
 #include <thread>
 
+#include "app/App.h"
 #include "app/CommandLine.h"
-#include "board/App.h"
-#include "board/SystemEnd.h"
-#include "companion/SessionBus.h"
-#include "settings/SettingsLocation.h"
+#include "app/SystemEnd.h"
+#include "core/platform/SessionBus.h"
+#include "core/platform/SettingsLocation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "route/RouteCommand.h"
+#include "app/RouteCommand.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -4,11 +4,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "Mutator.h"
 #include "TestMain.h"
-#include "board/DriveFixture.h"
-#include "settings/SettingsRecord.h"
-#include "settings/mdlIniIoEx.h"
+#include "core/formats/SettingsRecord.h"
+#include "support/DriveFixture.h"
+#include "support/Mutator.h"
+#include "ui/options/mdlIniIoEx.h"
 
 using namespace mirax;
 using namespace mirax::test;

@@ -8,16 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Mutator.h"
 #include "TestMain.h"
-#include "board/FareFile.h"
-#include "companion/Cp932.h"
-#include "companion/ErrorNumbers.h"
-#include "preview/TicketPlugin.h"
-#include "preview/TicketRenderer.h"
-#include "settings/SettingsRecord.h"
-#include "sound/TapeFile.h"
-#include "widgets/PanelPicture.h"
+#include "core/formats/FareFile.h"
+#include "core/formats/SettingsRecord.h"
+#include "core/formats/TapeFile.h"
+#include "core/formats/TicketPlugin.h"
+#include "core/platform/ErrorNumbers.h"
+#include "core/text/Cp932.h"
+#include "devices/display/PanelPicture.h"
+#include "devices/ticket/TicketRenderer.h"
+#include "support/Mutator.h"
 
 using namespace mirax;
 using mirax::test::fuzzCases;

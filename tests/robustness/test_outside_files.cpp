@@ -7,16 +7,16 @@
 #include <QTest>
 #include <memory>
 
-#include "HostileFiles.h"
 #include "TestMain.h"
-#include "board/DriveFixture.h"
-#include "preview/TicketPlugin.h"
-#include "settings/mdlIniIoEx.h"
-#include "sound/OpenJTalkEngine.h"
-#include "sound/SdlAudioDevice.h"
-#include "sound/SpeechSettings.h"
-#include "sound/SpeechText.h"
-#include "widgets/PanelPicture.h"
+#include "core/formats/SpeechSettings.h"
+#include "core/formats/TicketPlugin.h"
+#include "core/text/SpeechText.h"
+#include "devices/display/PanelPicture.h"
+#include "devices/sound/OpenJTalkEngine.h"
+#include "devices/sound/SdlAudioDevice.h"
+#include "support/DriveFixture.h"
+#include "support/HostileFiles.h"
+#include "ui/options/mdlIniIoEx.h"
 
 using namespace mirax;
 using namespace mirax::test;

@@ -1,0 +1,114 @@
+#include "app/App.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/formats/ViewSettings.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/sound/PlatformAudio.h"
+#include "devices/sound/TapeHost.h"
+#include "devices/sound/mdlQ_Tape.h"
+#include "devices/sound/mdlSndAPI.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
+#include "ui/companion/QtCompanion.h"
+#include "ui/editor/RouteEditor.h"
+#include "ui/options/frmOption.h"
+#include "ui/options/mdlIniIoEx.h"
+#include "ui/preview/SeirikenPreview.h"
+
+namespace mirax {
+namespace {
+
+// The announcement queue's view of the panel and the options.
+class PanelTapeHost : public TapeHost {
+  public:
+    explicit PanelTapeHost(App& app) : m_app(app) {}
+    void setFrameTitle(const QString& title) override { m_app.ctl->grpQ_Tape->setTitle(title); }
+    void setFrameEnabled(bool enabled) override { m_app.ctl->grpQ_Tape->setEnabled(enabled); }
+    void enableFrameButtons() override {
+        frmCtl* ctl = m_app.ctl;
+        for (QPushButton* b : {ctl->cmdTapeNext, ctl->cmdTapeBack, ctl->cmdTapeStop, ctl->cmdTapeSet})
+            b->setEnabled(true);
+    }
+    QString soundFile(int index) const override { return m_app.option->txtSelectSound[index]->text(); }
+    qint16 syncBeforeSpeech() const override { return frmOption::optionValue(m_app.option->Option7[0]); }
+    bool sameSoundBeforeEach() const override {
+        return frmOption::optionValue(m_app.option->Option2[2]) != 0;
+    }
+    void playSound(const QString& path, const QString& channel, qint16 sync) override {
+        m_app.snd->SndPlay(path, channel, sync, 0);
+    }
+    void stepBoard(int index) override { m_app.ctl->Command2_Click(index); }
+    QWidget* dialogOwner() const override { return m_app.ctl; }
+
+  private:
+    App& m_app;
+};
+
+} // namespace
+
+App::App(const QString& exePath)
+    : viewSettingsPath(ViewSettings::defaultPath()), m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
+      m_exePath(exePath) {
+    installQtCompanion();
+}
+
+App::~App() {
+    delete routeEditor;
+    delete ctl;
+    delete form1;
+    delete option;
+}
+
+QString App::exeBaseName() const {
+    if (!m_model.isEmpty()) return m_model;
+    return QFileInfo(m_exePath).completeBaseName();
+}
+
+QString App::exeDir() const {
+    return QFileInfo(m_exePath).absolutePath();
+}
+
+void App::start(AudioDevice* audio, SpeechEngine* speech) {
+    if (!audio) audio = platformAudioDevice();
+    if (!speech) speech = platformSpeechEngine();
+    snd = std::make_unique<mdlSndAPI>(exeBaseName(), audio);
+    tape = std::make_unique<mdlQ_Tape>(*m_tapeHost, speech);
+    ini = std::make_unique<mdlIniIoEx>(*this);
+    preview = std::make_unique<SeirikenPreview>(*this);
+    form1 = new Form1(*this);
+    form1->Form_Load();
+}
+
+void App::openRouteEditor(const QString& fareFile) {
+    if (!routeEditor) routeEditor = new RouteEditor(*this);
+    routeEditor->show();
+    routeEditor->raise();
+    routeEditor->activateWindow();
+    if (!fareFile.isEmpty() && routeEditor->maybeSave()) routeEditor->openFile(fareFile);
+}
+
+void App::quit() {
+    m_quitRequested = true;
+    if (!m_exitOnQuit) {
+        if (routeEditor) routeEditor->hide();
+        if (ctl) ctl->hide();
+        if (form1) {
+            form1->hide();
+            // The calls on the stack return instead of ending with the process.
+            form1->ChimeiCtl->stopScroll();
+        }
+        return;
+    }
+    // Ends at once, as the original's End: no further events run.
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+} // namespace mirax

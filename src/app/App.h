@@ -1,0 +1,78 @@
+#pragma once
+// What the windows and modules of one run share: the three windows, the
+// modules that several windows call, and the executable's identity.
+#include <QString>
+#include <memory>
+
+namespace mirax {
+
+class Form1;
+class frmCtl;
+class frmOption;
+class mdlSndAPI;
+class mdlQ_Tape;
+class mdlIniIoEx;
+class SeirikenPreview;
+class AudioDevice;
+class SpeechEngine;
+class RouteEditor;
+class TapeHost;
+
+class App {
+  public:
+    // `exePath` is the executable's full path: its base name is the model number,
+    // names the settings file and prefixes the sound aliases.
+    explicit App(const QString& exePath);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const QString& exePath() const { return m_exePath; }
+    // The model number: the executable's base name unless setModel() named another.
+    QString exeBaseName() const;
+    QString exeDir() const;
+
+    // Set before start() by the command line and the settings-location rule.
+    void setModel(const QString& model) { m_model = model; }
+    // The settings file; empty: beside the executable, named after it.
+    void setSettingsPath(const QString& path) { m_settingsPath = path; }
+    const QString& settingsPath() const { return m_settingsPath; }
+    // The installed sample data (an installed copy), which a first start points the folders at.
+    void setExamplesDir(const QString& dir) { m_examplesDir = dir; }
+    const QString& examplesDir() const { return m_examplesDir; }
+
+    // Creates the windows and runs the start-up (the board's load event).
+    // `audio` and `speech`, when given, replace the real devices (tests); not owned.
+    void start(AudioDevice* audio = nullptr, SpeechEngine* speech = nullptr);
+    // Shows the route editor (made on first use), opening `fareFile` when given.
+    void openRouteEditor(const QString& fareFile = {});
+    RouteEditor* routeEditor = nullptr;
+
+    // Ends the program at once (the last step of the shutdown).
+    void quit();
+    bool quitRequested() const { return m_quitRequested; }
+    // Tests keep the process alive: quit() then only hides the windows and records it.
+    void setExitOnQuit(bool on) { m_exitOnQuit = on; }
+
+    // The user's own view settings of the board (scale, full screen, on top).
+    QString viewSettingsPath;
+
+    Form1* form1 = nullptr;
+    frmCtl* ctl = nullptr;
+    frmOption* option = nullptr;
+    std::unique_ptr<mdlSndAPI> snd;
+    std::unique_ptr<mdlQ_Tape> tape;
+    std::unique_ptr<mdlIniIoEx> ini;
+    std::unique_ptr<SeirikenPreview> preview;
+
+  private:
+    std::unique_ptr<TapeHost> m_tapeHost;
+    QString m_exePath;
+    QString m_model;
+    QString m_settingsPath;
+    QString m_examplesDir;
+    bool m_quitRequested = false;
+    bool m_exitOnQuit = true;
+};
+
+} // namespace mirax

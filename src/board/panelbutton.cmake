@@ -1,1 +1,0 @@
-target_sources(mirax_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/PanelButton.cpp)

@@ -1,1 +1,0 @@
-target_sources(mirax_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RegularFile.cpp)

@@ -1,0 +1,73 @@
+#include "core/formats/ViewSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QStandardPaths>
+
+#include "core/platform/RegularFile.h"
+
+namespace mirax {
+namespace {
+
+bool parseBool(const QByteArray& v, bool& out) {
+    if (v == "true" || v == "1") {
+        out = true;
+        return true;
+    }
+    if (v == "false" || v == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ViewSettings ViewSettings::fromText(const QByteArray& text) {
+    ViewSettings s;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith('[') || eq <= 0) continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        if (key == "scale") {
+            bool ok = false;
+            const int v = value.toInt(&ok);
+            if (ok && v >= kMinScale && v <= kMaxScale) s.scale = v;
+        } else if (key == "fullScreen") {
+            parseBool(value, s.fullScreen);
+        } else if (key == "alwaysOnTop") {
+            parseBool(value, s.alwaysOnTop);
+        }
+    }
+    return s;
+}
+
+QByteArray ViewSettings::toText() const {
+    QByteArray out("[view]\n");
+    out += "scale=" + QByteArray::number(scale) + '\n';
+    out += QByteArray("fullScreen=") + (fullScreen ? "true" : "false") + '\n';
+    out += QByteArray("alwaysOnTop=") + (alwaysOnTop ? "true" : "false") + '\n';
+    return out;
+}
+
+ViewSettings ViewSettings::load(const QString& path) {
+    if (path.isEmpty()) return {};
+    const RegularFileRead read = readRegularFile(path, kMaxFileBytes);
+    return read.ok() ? fromText(read.bytes) : ViewSettings();
+}
+
+bool ViewSettings::save(const QString& path) const {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    return writeRegularFile(path, toText());
+}
+
+QString ViewSettings::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/miraxboard/view.ini");
+}
+
+} // namespace mirax

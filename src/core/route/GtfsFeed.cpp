@@ -1,0 +1,131 @@
+#include "core/route/GtfsFeed.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
+#include <zip.h>
+
+#include "core/platform/RegularFile.h"
+
+namespace mirax::route {
+namespace {
+
+[[noreturn]] void failFile(const QString& file, const QString& message) {
+    throw InputFailure(InputError{file, 0, message});
+}
+
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(int fd) : m_fd(fd) {}
+    ~FileSource() override { ::close(m_fd); }
+    qint64 read(char* buffer, qint64 max) override {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, size_t(max));
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
+    }
+
+  private:
+    int m_fd;
+};
+
+class FolderFeed : public GtfsFeed {
+  public:
+    explicit FolderFeed(QString path) : m_dir(std::move(path)) {}
+
+    // Anything at the table's path counts; what is no ordinary file is refused when it is read.
+    bool hasTable(const QString& name) const override {
+        const QFileInfo info(m_dir.filePath(name));
+        return info.exists() || info.isSymLink();
+    }
+    std::unique_ptr<CsvTable> table(const QString& name) const override {
+        const QString path = m_dir.filePath(name);
+        if (!hasTable(name)) failFile(label(name), QStringLiteral("the feed has no such table"));
+        const int fd = openRegularFile(path);
+        if (fd < 0) failFile(label(name), QStringLiteral("cannot be opened as an ordinary file"));
+        return std::make_unique<CsvTable>(std::make_unique<FileSource>(fd), label(name));
+    }
+    QString label(const QString& name) const override { return QDir::cleanPath(m_dir.filePath(name)); }
+
+  private:
+    QDir m_dir;
+};
+
+class ZipEntrySource : public ByteSource {
+  public:
+    explicit ZipEntrySource(zip_file_t* f) : m_file(f) {}
+    ~ZipEntrySource() override { zip_fclose(m_file); }
+    qint64 read(char* buffer, qint64 max) override { return zip_fread(m_file, buffer, zip_uint64_t(max)); }
+
+  private:
+    zip_file_t* m_file;
+};
+
+class ZipFeed : public GtfsFeed {
+  public:
+    ZipFeed(zip_t* archive, QString path) : m_zip(archive), m_path(std::move(path)) {}
+    ~ZipFeed() override { zip_discard(m_zip); }
+
+    bool hasTable(const QString& name) const override { return locate(name) >= 0; }
+    std::unique_ptr<CsvTable> table(const QString& name) const override {
+        const zip_int64_t index = locate(name);
+        if (index < 0) failFile(label(name), QStringLiteral("the feed has no such table"));
+        zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!f)
+            failFile(label(name),
+                     QStringLiteral("cannot be unpacked: %1").arg(QString::fromUtf8(zip_strerror(m_zip))));
+        return std::make_unique<CsvTable>(std::make_unique<ZipEntrySource>(f), label(name));
+    }
+    QString label(const QString& name) const override { return m_path + QLatin1Char(':') + name; }
+
+  private:
+    // The table at the top of the archive, else in one folder of it (a zipped feed folder).
+    zip_int64_t locate(const QString& name) const {
+        const QByteArray n = name.toUtf8();
+        const zip_int64_t top = zip_name_locate(m_zip, n.constData(), 0);
+        if (top >= 0) return top;
+        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const QByteArray entry(zip_get_name(m_zip, zip_uint64_t(i), 0));
+            const qsizetype slash = entry.indexOf('/');
+            if (slash > 0 && entry.indexOf('/', slash + 1) < 0 && entry.mid(slash + 1) == n) return i;
+        }
+        return -1;
+    }
+
+    zip_t* m_zip;
+    QString m_path;
+};
+
+} // namespace
+
+std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, InputError& error) {
+    const QFileInfo info(path);
+    if (info.isDir()) return std::make_unique<FolderFeed>(path);
+    if (!info.isFile()) {
+        error = {path, 0, QStringLiteral("no such feed: neither a folder nor an ordinary file")};
+        return nullptr;
+    }
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
+        error = {path, 0, QStringLiteral("cannot be opened as an ordinary file")};
+        return nullptr;
+    }
+    int code = 0;
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once it succeeds
+    if (!archive) {
+        ::close(fd);
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        error = {
+            path, 0,
+            QStringLiteral("cannot be opened as a zip: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)))};
+        zip_error_fini(&ze);
+        return nullptr;
+    }
+    return std::make_unique<ZipFeed>(archive, path);
+}
+
+} // namespace mirax::route

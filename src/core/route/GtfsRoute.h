@@ -1,0 +1,84 @@
+#pragma once
+// Turning one route of a GTFS-JP feed into the board's route: the stop pattern,
+// the stop names, the fares between zones, the ticket numbers and the
+// announcements. docs/route-tool.md states the rules.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/formats/RouteTable.h"
+#include "core/formats/TapeFile.h"
+#include "core/route/GtfsFeed.h"
+#include "core/route/InputError.h"
+
+namespace mirax::route {
+
+constexpr int kMaxStops = RouteTable::kRows; // records the board's table holds
+constexpr int kMaxTickets = 30;              // ticket numbers the board shows
+
+// One distinct stop pattern of a route.
+struct PatternListing {
+    int trips = 0;
+    int stops = 0;
+    QString firstStop; // names, as the records would carry them
+    QString lastStop;
+    QString tripId; // the first (in code point order) of the trips that follow it
+};
+
+struct RouteListing {
+    QString routeId;
+    QString shortName;
+    QString longName;
+    // Ranked as the route is built without a trip: the first is the one chosen.
+    QList<PatternListing> patterns;
+};
+
+struct RouteListResult {
+    QList<RouteListing> routes; // in the order of routes.txt
+    std::optional<InputError> error;
+    bool ok() const { return !error; }
+};
+
+RouteListResult listRoutes(const GtfsFeed& feed);
+
+struct BuildOptions {
+    QString routeId;
+    QString tripId; // empty: the route's most common pattern
+    int first = 0;  // 1-based stretch of the pattern; 0: from its first stop
+    int last = 0;   // 0: to its last stop
+    bool ticketPerStop = false;
+};
+
+// Where a record came from.
+struct RouteStop {
+    QString stopId;     // the stop of the pattern
+    QString nameStopId; // the stop whose name it carries: its parent station, or itself
+    QString name;
+    QString reading; // the kana reading (ja-Hrkt) of the name, empty when the feed has none
+    QString zone;
+};
+
+struct BuiltRoute {
+    QString routeId;
+    QString tripId;       // the trip whose pattern was used
+    int patternStops = 0; // stops of the whole pattern, before --first/--last
+    QList<RouteStop> stops;
+    QList<RouteRecord> records;     // one per stop, in order
+    QList<TapeEntry> announcements; // the announcement file's entries
+    int ticketCount = 0;
+    int lowestFare = 0; // over the fare columns, zeros left out; 0 when there are none
+    int highestFare = 0;
+    QStringList warnings;
+    std::optional<InputError> error; // set when nothing may be written
+    bool ok() const { return !error; }
+};
+
+BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options);
+
+// The announcements for stops spoken as `spoken` (a reading, or the name): words of
+// welcome naming the last stop (step flag 0), then one entry with step flag 1 for each
+// stop from the second on, the last one as the terminus.
+QList<TapeEntry> makeAnnouncements(const QStringList& spoken);
+
+} // namespace mirax::route

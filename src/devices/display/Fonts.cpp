@@ -1,0 +1,67 @@
+#include "devices/display/Fonts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <cmath>
+#include <cstdio>
+
+namespace mirax::fonts {
+namespace {
+
+QString firstInstalled(const QStringList& candidates) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& c : candidates)
+        if (installed.contains(c, Qt::CaseInsensitive)) return c;
+    return {};
+}
+
+QString resolve(const QString& windowsName) {
+    QStringList wanted;
+    if (windowsName == kGothic)
+        wanted = {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")};
+    else if (windowsName == kPGothic)
+        wanted = {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")};
+    else if (windowsName == kMincho)
+        wanted = {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝")};
+    else if (windowsName == kNumeral)
+        wanted = {QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAGothic")};
+    else
+        return windowsName;
+    QString found = firstInstalled(wanted);
+    if (found.isEmpty()) {
+        // Any Japanese face beats boxes; say so once per face.
+        found = firstInstalled({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"),
+                                QStringLiteral("IPAMincho"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
+        if (found.isEmpty()) {
+            const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+            if (!japanese.isEmpty()) found = japanese.first();
+        }
+        std::fprintf(stderr, "miraxboard: no stand-in face for \"%s\" is installed; using \"%s\"\n",
+                     windowsName.toUtf8().constData(),
+                     found.isEmpty() ? "(default)" : found.toUtf8().constData());
+    }
+    return found;
+}
+
+} // namespace
+
+QString family(const QString& windowsName) {
+    static QHash<QString, QString> cache;
+    auto it = cache.find(windowsName);
+    if (it == cache.end()) it = cache.insert(windowsName, resolve(windowsName));
+    return it.value();
+}
+
+int pointsToPixels(double points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+QFont font(const QString& windowsName, double points, bool bold) {
+    QFont f(family(windowsName));
+    f.setPixelSize(pointsToPixels(points));
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace mirax::fonts

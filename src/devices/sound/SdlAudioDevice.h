@@ -1,0 +1,106 @@
+#pragma once
+// The real sound device: SDL_mixer with one mixer channel per alias. WAV and
+// MP3 are decoded by SDL_mixer; MIDI is rendered by FluidSynth from a
+// soundfont that is loaded once. The mixer opens and the soundfont loads on a
+// thread of their own, so the program's windows do not wait for them: a call
+// that needs the mixer waits until it is open, a MIDI file until the soundfont
+// is loaded.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/platform/FileStamp.h"
+#include "devices/sound/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace mirax {
+
+class SdlAudioDevice final : public QObject, public AudioDevice {
+    Q_OBJECT
+  public:
+    struct Options {
+        // SDL audio driver ("disk" in tests); empty lets SDL choose.
+        QString driver;
+        QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+        int sampleRate = 48000;
+        // Frames per mix: what a new sound waits at most before it is mixed.
+        int bufferFrames = 1024;
+    };
+    // Sees every mixed buffer (interleaved stereo floats) on SDL's audio thread.
+    using MixTap = std::function<void(const float* samples, int frames)>;
+
+    // Of MIX_MAX_VOLUME (128): two full-scale sounds fit; more are softly limited.
+    static constexpr int kChannelVolume = 64;
+
+    // Only one device may be alive at a time (SDL_mixer is process-wide);
+    // a second one stays silent.
+    SdlAudioDevice();
+    explicit SdlAudioDevice(const Options& options);
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool open(const QString& alias, const QString& path, DeviceType type) override;
+    void play(const QString& alias, bool wait) override;
+    void stop(const QString& alias) override;
+    void close(const QString& alias) override;
+    bool isPlaying(const QString& alias) const override;
+
+    // True when the mixer runs, on the requested driver or else on SDL's dummy driver.
+    bool isRunning() const;
+    // The SDL driver in use ("dummy" after a fallback); empty when not running.
+    QString driverName() const;
+    bool hasSoundFont() const;
+    void setMixTap(MixTap tap);
+
+  signals:
+    // Posted from SDL's audio thread when a mixer channel ran out or was halted.
+    void channelFinished(int mixerChannel);
+
+  private:
+    struct Channel {
+        int index = -1;
+        // Shared with the decoded-sound cache and other channels playing the same file.
+        std::shared_ptr<Mix_Chunk> chunk;
+        qint64 durationMs = 0;
+        // Bumped by every play and close, so a waiting play knows its sound was replaced.
+        quint64 serial = 0;
+    };
+    class MidiRenderer;
+
+    void startMixer(const Options& options);
+    void loadSoundFont(const Options& options);
+    // Block until the starting thread has opened the mixer (or failed to).
+    void waitForMixer() const { m_mixerReady.wait(); }
+    Channel& channelFor(const QString& alias);
+    Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
+    std::shared_ptr<Mix_Chunk> decodeFile(const QString& path, DeviceType type);
+    bool stillPlaying(const QString& alias, quint64 serial) const;
+    void waitUntilDone(const QString& alias, quint64 serial, qint64 durationMs);
+    static void onChannelFinished(int mixerChannel);
+    static void postMix(void* self, unsigned char* stream, int len);
+
+    QHash<QString, Channel> m_channels;
+    // A sound file is read and decoded once, and again only when it changed on disk.
+    StampedCache<std::shared_ptr<Mix_Chunk>> m_decoded{qint64(64) * 1024 * 1024};
+    std::unique_ptr<MidiRenderer> m_midi;
+    // Set by the starting thread; read only after the futures are ready.
+    std::shared_future<void> m_mixerReady;
+    std::shared_future<void> m_soundFontReady;
+    std::thread m_starter;
+    bool m_running = false;
+    QString m_driverName;
+    int m_rate = 0;
+    int m_outputChannels = 0;
+    std::mutex m_tapMutex;
+    MixTap m_tap;
+};
+
+} // namespace mirax

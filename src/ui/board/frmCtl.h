@@ -1,0 +1,159 @@
+#pragma once
+// The control panel ("集中操作盤"): route entry, route set, stepping, backlight,
+// display clear, scrolling, late-night fare, announcements, preview, options.
+#include <QFrame>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "core/formats/RouteTable.h"
+#include "ui/board/ReversedScrollBar.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace mirax {
+
+class App;
+class DigitList;
+class PictureBox;
+
+// The title of the panel's message boxes.
+inline const QString kAppTitle = QStringLiteral("ミラクスボード");
+
+// A frame that reports a double-click on its own face.
+class ClickFrame : public QFrame {
+    Q_OBJECT
+  public:
+    using QFrame::QFrame;
+  signals:
+    void DblClick();
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// The panel state that the settings file keeps.
+struct CtrlData {
+    qint16 EntryMode = 0;
+    qint32 ScrollSpeed = 1;    // HScroll1(0)
+    qint32 ScrollInterval = 0; // HScroll1(1)
+    qint16 LateNight = 0;      // Check2
+    qint16 PreviewOpen = 0;    // Check4
+    qint32 LeftTwips = 0;
+    qint32 TopTwips = 0;
+};
+
+class frmCtl : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmCtl(App& app, QWidget* parent = nullptr);
+
+    // Load event: caption of the board, keypad shapes, announcements.
+    void Form_Load();
+
+    // Handlers, by their documented names.
+    void Command1_Click(int index);       // route set ("リセット")
+    void Command2_Click(int index);       // step back (0) or forward (1)
+    void Check1_Click();                  // display clear
+    void CommandButton1_Click(int index); // keypad
+    void List2_Click(int index);
+    void List3_Click(int index);
+    void Frame1_DblClick(int index); // entry switch
+    void HScroll1_Change(int index);
+    void Command4_Click();         // options
+    void Command8_Click();         // version
+    void Option4_Click(int index); // backlight
+
+    // Sets a route from outside the panel as the user would: the entry frame in use
+    // shows the route and section digits, then its "リセット" runs.
+    void SetRouteFromEntry(int route, int section);
+
+    // Redraws the board for row n of the route table.
+    void DispData(qint16 n);
+
+    // The exit question: true for Yes (and the route editor's unsaved edits saved or let go).
+    bool AskExit();
+    // The shutdown after a Yes: blank the stop name, close the sounds and the speech, save the
+    // settings and end.
+    void Shutdown();
+
+    CtrlData GetCtrlDataInfo() const;
+    void SetCtrlDataInfo(const CtrlData& data);
+
+    // Sets the panel's client width, keeping the height; a panel that the widening would push
+    // past the screen's right edge moves left, and back when it narrows again.
+    void setClientWidth(int width);
+    // The version dialog's text.
+    QString versionText() const;
+
+    // Controls.
+    ClickFrame* Frame1[2] = {};    // 0 digit lists, 1 keypad
+    QPushButton* Check1 = nullptr; // "表示消去" toggle
+    QPushButton* Command2[2] = {}; // "データ戻し", "データ送り"
+    QGroupBox* grpQ_Tape = nullptr;
+    QPushButton* cmdTapeBack = nullptr;
+    QPushButton* cmdTapeNext = nullptr;
+    QPushButton* cmdTapeSet = nullptr;
+    QPushButton* cmdTapeStop = nullptr;
+    QGroupBox* Frame2 = nullptr;  // "バックライト"
+    QPushButton* Option4[3] = {}; // OFF, ON1, ON2
+    QFrame* Frame6 = nullptr;     // sliders and late-night box
+    QLabel* Label3[2] = {};
+    QLabel* Label1[2] = {};              // slider read-outs
+    ReversedScrollBar* HScroll1[2] = {}; // 0 speed (2000 left to 1 right), 1 interval (3000 to 0)
+    QCheckBox* Check2 = nullptr;         // "深夜料金"
+    QPushButton* Command4 = nullptr;     // "設定..."
+    QPushButton* Command8 = nullptr;     // "ﾊﾞｰｼﾞｮﾝ"
+    QPushButton* Check4 = nullptr;       // ">>" preview toggle
+    QLabel* Label4 = nullptr;
+    PictureBox* picSeirikenPrev = nullptr;
+    QComboBox* Combo1 = nullptr; // the plug-in's companies
+    QMenu* MnuHide = nullptr;
+    QAction* MnuHideCopy = nullptr;
+
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    DigitList* List2[5] = {}; // route digits, most significant first
+    QFrame* Picture1 = nullptr;
+    DigitList* List3[3] = {};      // section digits
+    QPushButton* Command1[2] = {}; // "リセット" in each entry frame
+
+    QLabel* Label9 = nullptr;
+    QLabel* Label2[3] = {};               // route read-out, "-", section read-out
+    QPushButton* CommandButton1[12] = {}; // keypad keys: 0-9, 10 "系統", 11 "区間"
+
+    // Panel state.
+    qint16 EntryMode = 0;
+    qint16 KeypadTarget = 0;
+
+    // Route state.
+    RouteTable Route;
+    qint16 RecordCount = 0;
+    qint16 StopIndex = 0;
+    qint16 SectionNumber = 0;
+    QString RouteNumberText;
+    QString RouteSetDate;
+    qint16 KeptTsugiwaMode = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createControls();
+    void connectHandlers();
+
+    App& m_app;
+    std::optional<QPoint> m_widenedFrom, m_widenedTo;
+    // Counts the redraws of the board, so a redraw interrupted by a nested one can tell.
+    quint64 m_displaySerial = 0;
+};
+
+} // namespace mirax

@@ -1,0 +1,160 @@
+#include "ui/board/frmCtl.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+
+#include "app/App.h"
+#include "core/formats/FareFile.h"
+#include "core/platform/Clock.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/display/Q_Degit.h"
+#include "devices/platform/MessageBox.h"
+#include "devices/sound/mdlQ_Tape.h"
+#include "devices/sound/mdlSndAPI.h"
+#include "ui/board/DigitList.h"
+#include "ui/board/Form1.h"
+#include "ui/options/frmOption.h"
+
+namespace mirax {
+namespace {
+
+// A failure of route set, shown as its message alone.
+struct RouteSetFailure {
+    QString message;
+};
+
+QString withSeparator(QString folder) {
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+qint16 sectionFrom(const QString& text) {
+    // At most three digits reach here; anything longer is clamped like a large section.
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0) return 1;
+    return value >= 301 ? qint16(300) : static_cast<qint16>(value);
+}
+
+QString fileNumberOf(const QString& routeText) {
+    bool ok = false;
+    const qint64 value = routeText.toLongLong(&ok);
+    return QString::number(ok ? value : 0);
+}
+
+QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
+    if (!fareDir.isEmpty() && !QFileInfo(fareDir).isDir())
+        throw RouteSetFailure{QStringLiteral("パスが見つかりません。")};
+    const QString path = findFileIgnoringCase(fareDir, fileName);
+    if (path.isEmpty()) throw RouteSetFailure{QStringLiteral("指定した系統のデータがありません...")};
+    QByteArray bytes;
+    if (!farefile::readFile(path, bytes))
+        throw RouteSetFailure{QStringLiteral("パス/ファイル アクセス エラーです。")};
+    return bytes;
+}
+
+} // namespace
+
+void frmCtl::Command1_Click(int index) {
+    frmOption* opt = m_app.option;
+    const QString fareDir = withSeparator(opt->Text2[0]->text());
+    const QString tapeDir = withSeparator(opt->Text2[1]->text());
+
+    m_app.snd->SndPlay(opt->txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+
+    QString routeText;
+    QString sectionText;
+    if (index == 0) {
+        for (DigitList* list : List2)
+            routeText += list->selectedText();
+        for (DigitList* list : List3)
+            sectionText += list->selectedText();
+    } else {
+        routeText = Label2[0]->text();
+        sectionText = Label2[2]->text();
+    }
+    SectionNumber = sectionFrom(sectionText);
+    RouteNumberText = routeText;
+    const QString fileNumber = fileNumberOf(routeText);
+
+    try {
+        m_app.tape->TapeLoad(tapeDir, fileNumber);
+
+        const QByteArray bytes = readFareFile(fareDir, fileNumber + QStringLiteral(".hy3"));
+        const qint16 count = farefile::recordCount(bytes);
+        switch (farefile::check(count, SectionNumber)) {
+        case farefile::Check::Ok:
+            break;
+        case farefile::Check::NoRecords:
+            throw RouteSetFailure{QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")};
+        case farefile::Check::SectionTooLarge:
+            throw RouteSetFailure{QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"
+                                                 "  解決法：正しい区間を入力して下さい.")};
+        case farefile::Check::CountOverflow:
+            throw RouteSetFailure{QStringLiteral("オーバーフローしました。")};
+        case farefile::Check::TooManyRecords:
+            // Refused before anything changes, so the board keeps the route it had.
+            throw RouteSetFailure{QStringLiteral("指定した系統のデータの数(%1)が多すぎます。"
+                                                 "読み込めるのは%2件までです。")
+                                      .arg(count)
+                                      .arg(RouteTable::kRows)};
+        }
+
+        RecordCount = count;
+        StopIndex = static_cast<qint16>(SectionNumber - 1);
+        farefile::readInto(bytes, count, Route);
+
+        // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
+        ++m_displaySerial;
+        ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
+        KeptTsugiwaMode = chimei->TsugiwaMode();
+        chimei->setTsugiwaMode(0);
+        chimei->SetChimei(QStringLiteral("系統設定"));
+        chimei->setTsugiwaMode(KeptTsugiwaMode);
+        for (int k = 1; k <= 30; ++k)
+            m_app.form1->Degit[k]->ResetDegit(true);
+        Clock::instance().yield();
+        Clock::instance().sleepMs(3000);
+        // The panel may have been closed from inside the wait.
+        if (m_app.quitRequested()) return;
+        for (int k = 1; k <= 30; ++k)
+            m_app.form1->Degit[k]->setValue(qint16(0));
+
+        Command2[0]->setEnabled(true);
+        Command2[1]->setEnabled(true);
+        Check1->setEnabled(true);
+
+        if (frmOption::optionValue(opt->Option4[0]) || frmOption::optionValue(opt->Option4[1]))
+            RouteSetDate = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
+        else
+            RouteSetDate = opt->Label10->text();
+        chimei->setTsugiwaMode(KeptTsugiwaMode);
+        DispData(static_cast<qint16>(StopIndex + 1));
+    } catch (const RouteSetFailure& failure) {
+        MessageBox::show(this, kAppTitle, failure.message);
+    } catch (const std::exception& error) {
+        MessageBox::show(this, kAppTitle, QString::fromUtf8(error.what()));
+    }
+}
+
+void frmCtl::SetRouteFromEntry(int route, int section) {
+    const QString routeDigits = QString::number(route).rightJustified(5, QLatin1Char('0')).right(5);
+    const QString sectionDigits = QString::number(section).rightJustified(3, QLatin1Char('0')).right(3);
+    if (EntryMode == 0) {
+        for (int i = 0; i < 5; ++i)
+            List2[i]->setListIndex(routeDigits[i].digitValue());
+        for (int i = 0; i < 3; ++i)
+            List3[i]->setListIndex(sectionDigits[i].digitValue());
+        Command1_Click(0);
+    } else {
+        Label2[0]->setText(QString::number(route));
+        Label2[2]->setText(QString::number(section));
+        Command1_Click(1);
+    }
+}
+
+} // namespace mirax

@@ -1,0 +1,157 @@
+#include "ui/board/frmCtl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <limits>
+
+#include "app/App.h"
+#include "core/platform/Clock.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/display/Q_Degit.h"
+#include "devices/sound/mdlQ_Tape.h"
+#include "devices/sound/mdlSndAPI.h"
+#include "ui/board/Form1.h"
+#include "ui/options/frmOption.h"
+#include "ui/preview/SeirikenPreview.h"
+
+namespace mirax {
+namespace {
+
+// The fare at late night. A double that does not fit in 16 bits is shown as the
+// largest (or smallest) value the window can show instead of failing.
+qint16 lateNightFare(qint16 fare, const Q_Degit* window) {
+    if (fare == -1) return fare;
+    const int doubled = 2 * int(fare);
+    if (doubled >= std::numeric_limits<qint16>::min() && doubled <= std::numeric_limits<qint16>::max())
+        return static_cast<qint16>(doubled);
+    int largest = 1;
+    for (int i = 0; i < window->Keta() && largest <= std::numeric_limits<qint16>::max(); ++i)
+        largest *= 10;
+    if (doubled > 0) return static_cast<qint16>(qMin(largest - 1, int(std::numeric_limits<qint16>::max())));
+    // A minus sign takes one position.
+    return static_cast<qint16>(-qMin(largest / 10 - 1, int(std::numeric_limits<qint16>::max())));
+}
+
+// A window number from one of the options' "1".."30" lists (index + 1).
+Q_Degit* windowOf(Form1* board, const QComboBox* list) {
+    const int k = frmOption::listIndex(list) + 1;
+    return k >= 0 && k <= 30 ? board->Degit[k] : nullptr;
+}
+
+// A data column number from one of the options' "1".."150" lists (index + 1); 0 when none.
+int columnOf(const QComboBox* list) {
+    const int c = frmOption::listIndex(list) + 1;
+    return c >= 1 && c <= 150 ? c : 0;
+}
+
+} // namespace
+
+void frmCtl::Command2_Click(int index) {
+    if (index == 0) {
+        if (StopIndex <= 0) return;
+        --StopIndex;
+    } else {
+        if (StopIndex >= RecordCount - 1) return;
+        ++StopIndex;
+    }
+
+    frmOption* opt = m_app.option;
+    const RouteRecord& row = Route.row(StopIndex + 1);
+    const QLineEdit* sound = nullptr;
+    if (frmOption::optionValue(opt->Option2[0])) {
+        sound = opt->txtSelectSound[7];
+    } else {
+        // The chosen column's value 1, 2 or 3 picks one of three sounds; any other plays none.
+        const int c = columnOf(opt->Combo1);
+        const qint16 v = c ? row.Column[static_cast<size_t>(c)] : qint16(0);
+        if (v >= 1 && v <= 3) sound = opt->txtSelectSound[7 + v];
+    }
+    if (sound)
+        m_app.snd->SndPlay(sound->text(), QStringLiteral("S2"),
+                           frmOption::optionValue(opt->Option6[0]) ? -1 : 0, 0);
+
+    DispData(static_cast<qint16>(StopIndex + 1));
+}
+
+void frmCtl::DispData(qint16 n) {
+    const quint64 mine = ++m_displaySerial;
+    Form1* board = m_app.form1;
+    frmOption* opt = m_app.option;
+    const RouteRecord& row = Route.row(n);
+
+    // Fares from the section's window on; the windows before it keep what they hold.
+    const bool lateNight = Check2->isChecked();
+    for (int k = qMax<int>(1, SectionNumber); k <= 30; ++k) {
+        qint16 v = row.Column[static_cast<size_t>(k)];
+        if (lateNight) v = lateNightFare(v, board->Degit[k]);
+        board->Degit[k]->setValue(v);
+    }
+
+    // Information digits, later ones over earlier ones.
+    if (frmOption::checkValue(opt->Check3[0]))
+        if (Q_Degit* w = windowOf(board, opt->Combo4[0]))
+            w->setValue(static_cast<qint16>(frmOption::checkValue(opt->Check3[4]) ? n - 1 : n));
+    if (frmOption::checkValue(opt->Check3[1]))
+        if (Q_Degit* w = windowOf(board, opt->Combo4[1])) w->setValue(row.TicketNumber);
+    if (frmOption::checkValue(opt->Check3[2]))
+        if (Q_Degit* w = windowOf(board, opt->Combo4[2])) w->setValue(RouteNumberText);
+    if (frmOption::checkValue(opt->Check3[3]))
+        if (Q_Degit* w = windowOf(board, opt->Combo4[3]))
+            if (const int c = columnOf(opt->Combo4[4])) w->setValue(row.Column[static_cast<size_t>(c)]);
+
+    m_app.preview->DrawPreview(n);
+
+    Clock::instance().yield();
+    // A step, route set or display clear run from that yield has drawn a newer state
+    // (or the program is ending): this row's name would now be stale.
+    if (mine != m_displaySerial || m_app.quitRequested()) return;
+
+    // The first record is never announced with 「次は」.
+    ChimeiCtl_C2* chimei = board->ChimeiCtl;
+    const qint16 mode = frmOption::listIndex(opt->Combo6);
+    const QString name = Route.row(n).StopName;
+    if (n == 1) {
+        KeptTsugiwaMode = mode;
+        chimei->setTsugiwaMode(0);
+        chimei->SetChimei(name);
+        chimei->setTsugiwaMode(mode);
+    } else {
+        chimei->setTsugiwaMode(mode);
+        chimei->SetChimei(name);
+    }
+}
+
+void frmCtl::Check1_Click() {
+    Form1* board = m_app.form1;
+    const bool cleared = Check1->isChecked();
+    if (cleared) {
+        ++m_displaySerial;
+        board->ChimeiCtl->SetChimei(QString());
+        // Released again from inside that call: the release has already brought the display back.
+        if (!Check1->isChecked()) return;
+        for (int k = 1; k <= 30; ++k)
+            board->Degit[k]->ResetDegit(false);
+        board->Timer1->stop();
+        board->TimeDegit[0]->setValue(QString());
+        board->TimeDegit[1]->setValue(QString());
+        for (QWidget* w : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame1[1]),
+                           static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
+                           static_cast<QWidget*>(grpQ_Tape), static_cast<QWidget*>(Frame6)})
+            w->setEnabled(false);
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame1[1]),
+                       static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
+                       static_cast<QWidget*>(Frame6)})
+        w->setEnabled(true);
+    if (!board->TimeDegit[0]->isHidden()) board->Timer1->start();
+    grpQ_Tape->setEnabled(m_app.tape->speechAvailable());
+    DispData(static_cast<qint16>(StopIndex + 1));
+}
+
+} // namespace mirax

@@ -1,0 +1,27 @@
+#include "ui/companion/QtCompanion.h"
+
+#include "devices/platform/Services.h"
+
+#include "core/platform/OsInfo.h"
+#include "core/text/Cp932.h"
+
+namespace mirax {
+
+QString QtCompanion::GetOsInfo() {
+    return osName();
+}
+
+qint32 QtCompanion::LenB_ASCII(const QString& text) {
+    return cp932::lenB(text);
+}
+
+QString QtCompanion::MidB_ASCII(const QString& text, qint32 position, qint32 count) {
+    return cp932::midB(text, position, count);
+}
+
+void installQtCompanion() {
+    static QtCompanion real;
+    setDefaultCompanion(&real);
+}
+
+} // namespace mirax

@@ -1,0 +1,79 @@
+#pragma once
+// One route as the editor holds it: the fare file's records and the
+// announcement entries, their undo stacks, the route number and where the
+// two files live. No window: tests drive it directly.
+#include <QObject>
+#include <QString>
+#include <QUndoGroup>
+
+#include "ui/editor/RouteModels.h"
+
+namespace mirax {
+
+class RouteDocument : public QObject {
+    Q_OBJECT
+  public:
+    explicit RouteDocument(QObject* parent = nullptr);
+    ~RouteDocument() override;
+
+    FareTableModel fares;
+    TapeTableModel tape;
+    QUndoGroup undoGroup;
+
+    // An empty route with `number`, to be saved in the given folders.
+    void newRoute(int number, const QString& fareFolder, const QString& tapeFolder);
+
+    // What went wrong opening a file: empty when all was read.
+    struct OpenResult {
+        QString error;   // the fare file could not be used: nothing changed
+        QString warning; // read, but something was not as expected (told to the user)
+        bool ok() const { return error.isEmpty(); }
+    };
+    // Opens a fare file and the route's announcement file: beside it first, else in
+    // `tapeFolder`. The route number comes from the file name's digits.
+    OpenResult open(const QString& farePath, const QString& tapeFolder);
+
+    // Writes both files (the announcement file only when there are entries, or one
+    // existed); empty on success, else why not.
+    QString save();
+
+    int routeNumber() const { return m_number; }
+    // The files are named by the route number, in the folders they were in.
+    void setRouteNumber(int number);
+    QString farePath() const;
+    QString tapePath() const;
+    QString fareFolder() const { return m_fareFolder; }
+    QString tapeFolder() const { return m_tapeFolder; }
+    void setFolders(const QString& fareFolder, const QString& tapeFolder);
+
+    bool isModified() const;
+    // Marks the current state as the saved one.
+    void setClean();
+
+    static constexpr int kMaxRouteNumber = 99999;
+    // The bounds of what is read of outside files.
+    static constexpr qint64 kMaxTapeBytes = 16 * 1024 * 1024;
+
+  signals:
+    void modifiedChanged(bool modified);
+    void pathsChanged();
+    // Anything in either table changed (also by undo and redo).
+    void contentChanged();
+
+  private:
+    void emitModified();
+
+    int m_number = 1;
+    QString m_fareFolder;
+    QString m_tapeFolder;
+    bool m_tapeFileExisted = false;
+    QString m_tapeFileName; // the existing announcement file's own name
+    QString m_fareFileName; // the opened fare file's own name, when it names the route
+    bool m_numberChanged = false;
+    bool m_lastModified = false;
+};
+
+// The route number that a file name such as "57.hy3" or "057Tp.csv" names; 0 when none.
+int routeNumberFromFileName(const QString& fileName);
+
+} // namespace mirax

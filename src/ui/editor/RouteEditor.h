@@ -1,0 +1,134 @@
+#pragma once
+// The route editor window (路線データの編集): one route's fare file and
+// announcement file side by side in two tabs, with undo, spreadsheet
+// copy and paste, the fare-chart helper, checks and the board's route set.
+#include <QMainWindow>
+#include <QTableView>
+#include <functional>
+
+#include "ui/editor/RouteDocument.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+
+namespace mirax {
+
+class App;
+
+// A table that moves down a row when an edit is ended with Enter, as spreadsheets do.
+class EditorTableView : public QTableView {
+    Q_OBJECT
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+};
+
+class RouteEditor : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `app` gives the options' folders, the speech engine and the board; not owned.
+    explicit RouteEditor(App& app, QWidget* parent = nullptr);
+
+    RouteDocument doc;
+
+    // Files. Each returns false when it did not happen (refused, cancelled or failed);
+    // what went wrong has been told in a message box.
+    bool newRoute();
+    bool openFile(const QString& path);
+    bool save();
+    bool saveAs();
+    bool importCsv(const QString& path);
+    bool exportCsv(const QString& path);
+    bool importGtfs();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool maybeSave();
+
+    // Editing on the table of the current tab.
+    void copy();
+    void cut();
+    void paste();
+    void clearSelection();
+    void insertRows();
+    void removeRows();
+    void moveRows(int delta);
+    // Fills the fares from a chart ("170, 190, 210"); `numberTickets` gives every
+    // stop its own ticket number first. False (with a message) when the text is no list.
+    bool fillFares(const QString& fares, bool numberTickets);
+    // Opens the helper's dialog.
+    void showFillDialog();
+
+    // Announcements.
+    void listen();
+    void stopListening();
+    void autoCreateTape();
+
+    // Saves and sets the route on the board at section 1.
+    bool showOnBoard();
+
+    void setAllColumnsShown(bool on);
+    // The table of the current tab.
+    EditorTableView* currentView() const;
+
+    // File choosers; tests replace them. Empty: cancelled.
+    std::function<QString(const QString& caption, const QString& folder, const QString& filter)>
+        chooseOpenFile;
+    std::function<QString(const QString& caption, const QString& path, const QString& filter)> chooseSaveFile;
+    std::function<QString(const QString& caption, const QString& folder)> chooseFolder;
+
+    QTabWidget* tabs = nullptr;
+    EditorTableView* fareView = nullptr;
+    EditorTableView* tapeView = nullptr;
+    QSpinBox* routeNumber = nullptr;
+    QCheckBox* allColumns = nullptr;
+    QLabel* findingsLabel = nullptr;
+    QAction* actNew = nullptr;
+    QAction* actOpen = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actSaveAs = nullptr;
+    QAction* actImportGtfs = nullptr;
+    QAction* actImportCsv = nullptr;
+    QAction* actExportCsv = nullptr;
+    QAction* actClose = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actRedo = nullptr;
+    QAction* actCut = nullptr;
+    QAction* actCopy = nullptr;
+    QAction* actPaste = nullptr;
+    QAction* actClear = nullptr;
+    QAction* actInsertRows = nullptr;
+    QAction* actRemoveRows = nullptr;
+    QAction* actMoveUp = nullptr;
+    QAction* actMoveDown = nullptr;
+    QAction* actFill = nullptr;
+    QAction* actListen = nullptr;
+    QAction* actStopListening = nullptr;
+    QAction* actAutoTape = nullptr;
+    QAction* actShowOnBoard = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createActions();
+    void createWidgets();
+    void updateTitle();
+    void updateFindings();
+    EditTableModel* currentModel() const;
+    // The options' fare and broadcast folders.
+    QString optionFareFolder() const;
+    QString optionTapeFolder() const;
+    // Writes the files; asks first when checks found something or a file would be replaced.
+    bool writeFiles(bool askAboutFindings);
+    void showWarning(const QString& text);
+
+    App& m_app;
+    QString m_savedFarePath; // where the document was last read from or written to
+    int m_findingCount = 0;
+};
+
+} // namespace mirax

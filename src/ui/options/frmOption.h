@@ -1,0 +1,162 @@
+#pragma once
+// The options dialog. Its controls are the live store of every option: other
+// windows read the option they need from the control, at the moment they need it.
+#include <QDialog>
+#include <QHash>
+#include <QList>
+
+#include "devices/platform/Companion.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace mirax {
+
+class App;
+class ColorButton;
+class Q_Degit;
+
+class frmOption : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmOption(App& app, QWidget* parent = nullptr);
+
+    // Operations other windows call. SetOptionInfo throws SettingsError for a
+    // list index its list does not have; what was set before stays.
+    void GetOptionInfo();
+    void SetOptionInfo();
+    void SetProp();
+    qint32 SetPlgin(const QString& path);
+
+    // Lets the user pick a new colour for `button` (custom colours kept with the settings).
+    void GetBtnColor(ColorButton* button);
+    // The folder picker: the chosen folder, empty when cancelled.
+    QString GetPathString();
+    // Fills Combo2 with the 12 numbering styles and chooses the first.
+    void AddComboItem();
+    // The filters of the sound and the panel picture pickers.
+    static QList<FileFilter> soundFilter();
+    static QList<FileFilter> pictureFilter();
+
+    // Value conventions shared by every reader.
+    static qint16 checkValue(const QCheckBox* box);     // 0 or 1
+    static qint16 optionValue(const QRadioButton* opt); // -1 chosen, 0 not
+    static qint16 listIndex(const QComboBox* list);     // 0-based, -1 none
+
+    // Page buttons and pages.
+    QPushButton* Option1[6] = {};
+    QStackedWidget* pages = nullptr;
+    QGroupBox* Frame1[6] = {};
+    QPushButton* Command4 = nullptr; // OK
+
+    // Page 0: data folders.
+    QLineEdit* Text2[2] = {};       // 0 fare data folder, 1 broadcast data folder
+    QPushButton* Command3[2] = {};  // folder pickers
+    QPushButton* Command10[2] = {}; // open the folder in the file manager
+
+    // Page 1: panel and ticket-number display.
+    QCheckBox* Check1 = nullptr; // automatic ticket-number display
+    QGroupBox* Frame3 = nullptr;
+    ColorButton* Command5[3] = {}; // ticket-number colours for OFF, ON1, ON2
+    QComboBox* Combo2 = nullptr;   // numbering style
+    QCheckBox* Check2 = nullptr;   // leading zero
+    QGroupBox* Frame4 = nullptr;
+    QRadioButton* Option3[8] = {}; // panel choices (see the pairs per state)
+    QGroupBox* Frame6[3] = {};
+    QLineEdit* txtSelectPanel[3] = {};
+    QPushButton* Command6[3] = {}; // picture pickers
+
+    // Page 2: digit colours and information digits.
+    QGroupBox* Frame5[2] = {};     // 0 colours, 1 information digits
+    ColorButton* Command8[3] = {}; // background, unlit, lit
+    Q_Degit* Q_Degit1 = nullptr;   // colour preview
+    QCheckBox* Check3[5] = {};     // 0 sequence no., 1 ticket no., 2 route no., 3 data column, 4 count from 0
+    QComboBox* Combo4[5] = {};     // 0..3 fare window of each digit, 4 the data column
+
+    // Page 3: stop name.
+    ColorButton* Command9[3] = {}; // background, text, 「次は」 colour
+    QGroupBox* Frame11 = nullptr;  // stop-name part
+    QGroupBox* Frame12 = nullptr;  // 「次は」 part
+    QComboBox* Combo3 = nullptr;   // stop-name font mode
+    QCheckBox* Check4 = nullptr;   // stop-name bold
+    QComboBox* Combo6 = nullptr;   // 「次は」 mode
+    QComboBox* Combo5 = nullptr;   // 「次は」 font mode
+    QCheckBox* Check5 = nullptr;   // 「次は」 bold
+
+    // Page 4: sounds.
+    QPushButton* Option5[2] = {}; // sub-page buttons
+    QStackedWidget* soundPages = nullptr;
+    QGroupBox* Frame2[2] = {};   // 0 pre-announcement sounds, 1 step sounds
+    QGroupBox* Frame8 = nullptr; // step sound playing
+    QGroupBox* Frame9 = nullptr; // pre-announcement sound playing
+    QLineEdit* txtSelectSound[11] = {};
+    QPushButton* cmdSelectSound[11] = {};
+    QRadioButton* Option2[4] =
+        {}; // 0/1 step sound fixed or by column; 2/3 announcement sound fixed or by flag
+    QRadioButton* Option6[2] = {}; // step sound synchronous / asynchronous
+    QRadioButton* Option7[2] = {}; // announcement sound synchronous / asynchronous
+    QComboBox* Combo1 = nullptr;   // data column choosing the step sound
+
+    // Page 5: ticket preview.
+    QCheckBox* chkUseSeiriPrev = nullptr;
+    QGroupBox* Frame10 = nullptr;
+    QLineEdit* txtSeiriPlgDir = nullptr;
+    QPushButton* Command1 = nullptr;  // plug-in picker
+    QPushButton* Command11 = nullptr; // clear the plug-in
+    QListWidget* List1 = nullptr;     // plug-in properties
+    QPlainTextEdit* txtPlginComment = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QRadioButton* Option4[3] = {};   // date: today each time, kept from route set, fixed
+    QLabel* Label10 = nullptr;       // the fixed date, yyyy/mm/dd
+    QPushButton* Command7 = nullptr; // date picker
+
+  public slots:
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void createControls();
+    void layoutPage0();
+    void layoutPage1();
+    void layoutPage2();
+    void layoutPage3();
+    void layoutPage4();
+    void layoutPage5();
+    void connectHandlers();
+    // The rules tying enabled and visible states to the check boxes and options.
+    void applyEnablingRules();
+    // Index of the control panel's chosen backlight option: 0 OFF, 1 ON1, else 2.
+    int backlightIndex() const;
+    void pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title,
+                      const QString& initialDir = QString());
+    // The plug-in page's handlers (the ticket preview's own file).
+    void connectPluginPage();
+    void Form_Load();
+    // Path boxes: a path the settings file cannot hold is used for the run with a warning,
+    // and the file keeps the last path of that box that it could hold.
+    void watchPathBox(QLineEdit* box);
+    void checkPath(QLineEdit* box);
+    QString storedPath(const QLineEdit* box) const;
+
+    App& m_app;
+    struct PathBoxState {
+        QString storable; // the last text the file can hold
+        QString warned;   // the text last warned about
+    };
+    QHash<const QLineEdit*, PathBoxState> m_pathBoxes;
+    bool m_loadingPaths = false;
+};
+
+} // namespace mirax

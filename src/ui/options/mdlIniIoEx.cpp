@@ -1,0 +1,209 @@
+#include "ui/options/mdlIniIoEx.h"
+#include "core/platform/ErrorNumbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "app/App.h"
+#include "core/platform/Clock.h"
+#include "core/platform/RegularFile.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/display/Q_Degit.h"
+#include "devices/platform/Companion.h"
+#include "devices/platform/MessageBox.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
+
+namespace mirax {
+namespace {
+SettingsError fileError(const QFileDevice& file, bool writing) {
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return {errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
+    case QFileDevice::PermissionsError:
+        return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
+    case QFileDevice::OpenError:
+        if (writing) return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
+        return {errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。")};
+    default:
+        return {errnum::DeviceIO, QStringLiteral("デバイス I/O エラーです。")};
+    }
+}
+
+} // namespace
+
+mdlIniIoEx::mdlIniIoEx(App& app) : m_app(app) {}
+mdlIniIoEx::~mdlIniIoEx() = default;
+
+QString mdlIniIoEx::settingsPath() const {
+    if (!m_app.settingsPath().isEmpty()) return m_app.settingsPath();
+    return QDir(m_app.exeDir()).filePath(m_app.exeBaseName() + QStringLiteral(".in4"));
+}
+
+QString mdlIniIoEx::errorText(int code, const QString& description) {
+    return QStringLiteral("エラー Code:") + QString::number(code) + QStringLiteral("\r\n内容:") + description;
+}
+
+void mdlIniIoEx::showError(int code, const QString& description) {
+    MessageBox::show(m_app.ctl, m_app.exeBaseName(), errorText(code, description));
+}
+
+void mdlIniIoEx::SaveSettings() {
+    try {
+        Form1* board = m_app.form1;
+        for (int i = 1; i <= 30; ++i) {
+            SettingsRecord::DegitEntry& e = m_record.Degit[i - 1];
+            e.ZeroMode = board->Degit[i]->ZeroMode();
+            e.Shift = board->Degit[i]->Shift();
+            e.FillZero = board->Degit[i]->FillZero();
+        }
+        m_app.option->GetOptionInfo();
+        const CtrlData ctl = m_app.ctl->GetCtrlDataInfo();
+        m_record.EntryMode = ctl.EntryMode;
+        m_record.ScrollSpeed = ctl.ScrollSpeed;
+        m_record.ScrollInterval = ctl.ScrollInterval;
+        m_record.LateNight = ctl.LateNight;
+        m_record.PreviewOpen = ctl.PreviewOpen;
+        m_record.CtlLeft = ctl.LeftTwips;
+        m_record.CtlTop = ctl.TopTwips;
+        const QPoint form = board->GetFormInfo();
+        m_record.FormLeft = form.x();
+        m_record.FormTop = form.y();
+
+        QString why;
+        const std::optional<QByteArray> bytes = m_record.toBytes(&why);
+        if (!bytes)
+            throw SettingsError(errnum::BadArgument,
+                                QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
+        writeFile(*bytes);
+    } catch (const SettingsError& e) {
+        showError(e.code(), e.description());
+    } catch (const CompanionError& e) {
+        showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
+    }
+}
+
+// The new file is written beside the old one and takes its place in one step,
+// so a full disk or a crash mid-write leaves the previous settings intact.
+void mdlIniIoEx::writeFile(const QByteArray& bytes) {
+    const QString path = settingsPath();
+    const QFileInfo existing(path);
+    // A read-only settings file stays as it is, as an in-place write would find it.
+    if (existing.exists() && (!existing.isFile() || !existing.isWritable()))
+        throw SettingsError(errnum::PermissionDenied, QStringLiteral("書き込みできません。"));
+    // The per-user folder is made on the first save.
+    if (!existing.dir().exists() && !QDir().mkpath(existing.absolutePath()))
+        throw SettingsError(errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。"));
+    QSaveFile file(path);
+    // Unbuffered, so a short write shows in write()'s count: a buffered one can
+    // fail inside commit() and still be committed cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fileError(file, true);
+    if (file.write(bytes) != bytes.size()) {
+        // A short write without an error is a full disk (or a file size limit).
+        const SettingsError error =
+            file.error() == QFileDevice::NoError
+                ? SettingsError(errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。"))
+                : fileError(file, true);
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit()) throw fileError(file, true);
+}
+
+QStringList mdlIniIoEx::removeStaleTemporaries(const QString& settingsPath, const QDateTime& now) {
+    const QFileInfo settings(settingsPath);
+    const QDir dir = settings.dir();
+    // The saving file's own names: the settings file's name, a dot and six letters.
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(settings.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z]{6}$"));
+    QStringList removed;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch()) continue;
+        const QFileInfo f(dir.filePath(name));
+        if (f.isSymLink() || !f.isFile()) continue;
+        if (f.lastModified().secsTo(now) <= kStaleTemporaryAgeSecs) continue; // perhaps a save going on now
+        if (QFile::remove(f.absoluteFilePath())) removed << f.absoluteFilePath();
+    }
+    return removed;
+}
+
+void mdlIniIoEx::LoadSettings() {
+    const QString path = settingsPath();
+    removeStaleTemporaries(path, Clock::instance().now());
+    if (!QFileInfo::exists(path)) {
+        pointAtExamples();
+        return;
+    }
+    try {
+        // No valid file is longer; whatever follows is not read.
+        const RegularFileRead read = readRegularFile(path, SettingsRecord::kMaxBytes, PastBound::Ignore);
+        if (read.status == RegularFileRead::Status::Missing) return;
+        if (!read.ok())
+            throw SettingsError(errnum::PathFileAccess,
+                                QStringLiteral("パス/ファイル アクセス エラーです。"));
+        m_record = SettingsRecord::fromBytes(read.bytes);
+        applyLoaded();
+    } catch (const SettingsError& e) {
+        showError(e.code(), e.description());
+    } catch (const CompanionError& e) {
+        showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
+    }
+}
+
+// A first start of an installed copy finds the installed sample route: a desktop
+// launch runs in the home folder, where the empty folder options find nothing.
+void mdlIniIoEx::pointAtExamples() {
+    const QString examples = m_app.examplesDir();
+    if (examples.isEmpty()) return;
+    const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
+    m_app.option->Text2[0]->setText(folder);
+    m_app.option->Text2[1]->setText(folder);
+}
+
+void mdlIniIoEx::applyLoaded() {
+    Form1* board = m_app.form1;
+    const SettingsRecord& r = m_record;
+    for (int i = 1; i <= 30; ++i) {
+        Q_Degit* d = board->Degit[i];
+        d->setZeroMode(r.Degit[i - 1].ZeroMode);
+        d->setShift(r.Degit[i - 1].Shift);
+        d->setFillZero(r.Degit[i - 1].FillZero);
+        d->setBackColor(r.DigitColor[0]);
+        d->setBaseForeColor(r.DigitColor[1]);
+        d->setDegitForeColor(r.DigitColor[2]);
+        d->setValue(QStringLiteral(" "));
+    }
+    for (Q_Degit* d : board->TimeDegit) {
+        d->setBackColor(r.DigitColor[0]);
+        d->setBaseForeColor(r.DigitColor[1]);
+        d->setDegitForeColor(r.DigitColor[2]);
+    }
+    ChimeiCtl_C2* chimei = board->ChimeiCtl;
+    chimei->setBackColor(r.ChimeiBackColor);
+    chimei->setForeColor(r.ChimeiForeColor);
+    chimei->setTsugiwaMode(r.TsugiwaMode);
+    chimei->setTsugiwaColor(r.TsugiwaColor);
+    chimei->setTsugiwaBold(r.TsugiwaBold != 0);
+    chimei->setTsugiwaFontMode(r.TsugiwaFontMode);
+
+    m_app.option->SetOptionInfo();
+
+    CtrlData ctl;
+    ctl.EntryMode = r.EntryMode;
+    ctl.ScrollSpeed = r.ScrollSpeed;
+    ctl.ScrollInterval = r.ScrollInterval;
+    ctl.LateNight = r.LateNight;
+    ctl.PreviewOpen = r.PreviewOpen;
+    ctl.LeftTwips = r.CtlLeft;
+    ctl.TopTwips = r.CtlTop;
+    m_app.ctl->SetCtrlDataInfo(ctl);
+    board->SetFormInfo(QPoint(r.FormLeft, r.FormTop));
+    m_app.option->SetProp();
+}
+
+} // namespace mirax

@@ -1,0 +1,110 @@
+#include "ui/preview/SeirikenPreview.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <limits>
+
+#include "app/App.h"
+#include "core/platform/Clock.h"
+#include "core/text/Cp932.h"
+#include "devices/display/PictureBox.h"
+#include "devices/platform/Companion.h"
+#include "devices/platform/Services.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
+
+namespace mirax {
+
+SeirikenPreview::SeirikenPreview(App& app) : m_app(app) {}
+SeirikenPreview::~SeirikenPreview() = default;
+
+qint32 SeirikenPreview::routeNumber(const QString& routeText) {
+    // Leading digits only, as a number conversion of typed text reads them.
+    qint64 value = 0;
+    for (QChar c : routeText.trimmed()) {
+        if (!c.isDigit() || c.unicode() > '9') break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    }
+    return static_cast<qint32>(value);
+}
+
+void SeirikenPreview::DrawPreview(qint16 n) {
+    frmCtl* ctl = m_app.ctl;
+    frmOption* opt = m_app.option;
+    if (!ctl || !opt) return;
+
+    QString date;
+    if (opt->Option4[0]->isChecked())
+        date = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
+    else if (opt->Option4[1]->isChecked())
+        date = ctl->RouteSetDate;
+    else
+        date = opt->Label10->text();
+
+    PictureBox* pic = ctl->picSeirikenPrev;
+    pic->Cls();
+    if (!opt->chkUseSeiriPrev->isChecked()) return;
+
+    const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
+    const bool inTable = n >= 1 && n <= RouteTable::kRows;
+    RouteRecord empty;
+    RouteRecord& row = inTable ? ctl->Route.row(n) : empty;
+    QByteArray stopName = cp932::encode(row.StopName);
+    const QByteArray sentStopName = stopName;
+    QByteArray dateBuffer = cp932::encode(date);
+    {
+        QPainter painter(&pic->image());
+        companion().KZ4_DrawSeiriken(opt->txtSeiriPlgDir->text(), &painter, stopName, dateBuffer, time,
+                                     routeNumber(ctl->RouteNumberText), row.TicketNumber, n,
+                                     frmOption::listIndex(ctl->Combo1));
+    }
+    // Only a changed buffer is taken back: the round trip through the code page
+    // must not alter a name the plug-in left alone.
+    if (inTable && stopName != sentStopName) {
+        const qsizetype nul = stopName.indexOf('\0');
+        row.StopName = cp932::decode(nul < 0 ? stopName : stopName.left(nul));
+    }
+    pic->repaint();
+}
+
+void SeirikenPreview::Check4_Click() {
+    frmCtl* ctl = m_app.ctl;
+    const bool open = ctl->Check4->isChecked();
+    // The outer widths 600 and 359 are those of a frame of 3 pixels a side: the client is
+    // 353 when closed and widens by their difference, whatever frame this window system draws.
+    constexpr int kClosedClient = 359 - 2 * 3;
+    ctl->setClientWidth(open ? kClosedClient + (600 - 359) : kClosedClient);
+    ctl->Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    ctl->Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                                 : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button != Qt::RightButton) return;
+    m_app.ctl->MnuHide->popup(globalPos);
+}
+
+void SeirikenPreview::MnuHideCopy_Click() {
+    const PictureBox* pic = m_app.ctl->picSeirikenPrev;
+    // Exactly what the box shows: its image at the box's size on the white back.
+    QImage shown(pic->size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter p(&shown);
+        p.drawImage(0, 0, pic->image());
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(shown);
+}
+
+} // namespace mirax

@@ -1,0 +1,249 @@
+#include <QtTest>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include "TestMain.h"
+#include "app/RouteCommand.h"
+#include "core/formats/FareFile.h"
+#include "core/formats/TapeFile.h"
+#include "core/text/Cp932.h"
+#include "support/FeedBuilder.h"
+#include "support/HostileFiles.h"
+
+using namespace mirax;
+using mirax::test::FeedBuilder;
+using mirax::test::FifoGuard;
+
+namespace {
+
+QString sourceDir() {
+    return qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR");
+}
+QString sampleFeed(const QString& file = QStringLiteral("gtfs-jp-sample.zip")) {
+    return sourceDir() + QStringLiteral("/tests/core/fixtures/gtfs-jp-sample/") + file;
+}
+
+struct Run {
+    int rc;
+    QString out;
+    QString err;
+    QByteArray rawOut;
+};
+
+Run run(const QStringList& args) {
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int rc = route::runRouteCommand(args, out, err);
+    return {rc, QString::fromUtf8(out.data()), QString::fromUtf8(err.data()), out.data()};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRouteCommand : public QObject {
+    Q_OBJECT
+  private slots:
+    void listsTheSampleRoutes() {
+        const Run r = run({QStringLiteral("gtfs-routes"), sampleFeed()});
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(
+            r.out,
+            QStringLiteral(
+                "25000-1\t川56\t矢向末吉橋循環\n"
+                "  pattern 1: 3 trips, 22 stops, 川崎駅西口 → 川崎駅西口, trip 25000-1-平日（月～金）-001\n"
+                "21000-0\t川57\t末吉橋矢向循環\n"
+                "  pattern 1: 3 trips, 21 stops, 川崎駅西口 → 川崎駅西口, trip "
+                "21000-0-平日（月～金）-001\n"));
+    }
+
+    // The shipped example is exactly what the tool makes of the sample, from the zip and from the folder.
+    void theExampleRouteIsTheToolsOutput_data() {
+        QTest::addColumn<QString>("feed");
+        QTest::newRow("zip") << sampleFeed();
+        QTest::newRow("folder") << sampleFeed(QString()).chopped(1);
+    }
+    void theExampleRouteIsTheToolsOutput() {
+        QFETCH(QString, feed);
+        QTemporaryDir dir;
+        const Run r =
+            run({QStringLiteral("from-gtfs"), feed, QStringLiteral("--route"), QStringLiteral("21000-0"),
+                 QStringLiteral("--number"), QStringLiteral("057"), QStringLiteral("--out"), dir.path()});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("stops: 21\nticket numbers: 10\nfares: 190 to 280 yen\n")));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57.hy3"))),
+                 readAll(sourceDir() + QStringLiteral("/examples/57.hy3")));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57tp.csv"))),
+                 readAll(sourceDir() + QStringLiteral("/examples/57tp.csv")));
+    }
+
+    // The example as the board reads it: real names, one stepping announcement per stop after the first,
+    // the terminus spoken by its reading.
+    void theExampleLoadsAsTheBoardReadsIt() {
+        const QByteArray fares = readAll(sourceDir() + QStringLiteral("/examples/57.hy3"));
+        QCOMPARE(farefile::check(farefile::recordCount(fares), 1), farefile::Check::Ok);
+        const QList<RouteRecord> records = farefile::readRecords(fares, farefile::recordCount(fares));
+        QCOMPARE(records.size(), 21);
+        QCOMPARE(records.first().StopName, QStringLiteral("川崎駅西口"));
+        QCOMPARE(records[1].StopName, QStringLiteral("南幸町二丁目１番のりば"));
+        QCOMPARE(records[1].Column[1], qint16(190));
+        QCOMPARE(records.last().Column[1], qint16(280));
+        const TapeFileResult tape =
+            parseTapeFile(readAll(sourceDir() + QStringLiteral("/examples/57tp.csv")));
+        QVERIFY(tape.ok());
+        QStringList stepping;
+        for (const TapeEntry& e : tape.entries)
+            if (e.StepFlag == 1) stepping << e.Text;
+        QCOMPARE(stepping.size(), records.size() - 1);
+        QCOMPARE(stepping.first(), QStringLiteral("次は、南幸町二丁目１番のりばです。"));
+        QCOMPARE(stepping.last(), QStringLiteral("次は、終点、かわさきえきにしぐちです。"));
+        QCOMPARE(tape.entries.first().StepFlag, qint16(0));
+        QCOMPARE(run({QStringLiteral("check"), sourceDir() + QStringLiteral("/examples/57.hy3")}).rc, 0);
+    }
+
+    void theFlatFareRouteIsReportedNotRefused() {
+        QTemporaryDir dir;
+        const Run r = run({QStringLiteral("from-gtfs"), sampleFeed(), QStringLiteral("--route"),
+                           QStringLiteral("25000-1"), QStringLiteral("--number"), QStringLiteral("56"),
+                           QStringLiteral("--out"), dir.path()});
+        QCOMPARE(r.rc, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("warning: 231 of 231 stop pairs have no fare rule")),
+                 qPrintable(r.err));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("56.hy3"))).isFile());
+    }
+
+    void csvRoundTripThroughTheCommand() {
+        QTemporaryDir dir;
+        const QString example = sourceDir() + QStringLiteral("/examples/57.hy3");
+        const QString csv = dir.filePath(QStringLiteral("57.csv")),
+                      back = dir.filePath(QStringLiteral("57.hy3"));
+        QCOMPARE(run({QStringLiteral("to-csv"), example, QStringLiteral("-o"), csv}).rc, 0);
+        const Run toStdout = run({QStringLiteral("to-csv"), example});
+        QCOMPARE(toStdout.rawOut, readAll(csv));
+        QCOMPARE(run({QStringLiteral("from-csv"), csv, QStringLiteral("-o"), back}).rc, 0);
+        QCOMPARE(readAll(back), readAll(example));
+    }
+
+    void checkFindingsExitOne() {
+        QTemporaryDir dir;
+        QList<RouteRecord> records(2);
+        records[0].StopName = QStringLiteral("A");
+        records[0].TicketNumber = 2;
+        records[1].StopName = QStringLiteral("B");
+        records[1].TicketNumber = 1;
+        records[1].Column[1] = 195;
+        const QString path = dir.filePath(QStringLiteral("9.hy3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(farefile::write(records));
+        f.close();
+        const Run r = run({QStringLiteral("check"), path});
+        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.out,
+                 path + QStringLiteral(": 2 records, 2 findings\n") + path +
+                     QStringLiteral(": record 2 「B」, TicketNumber: ticket number 1 is lower than number 2 "
+                                    "issued at record 1\n") +
+                     path +
+                     QStringLiteral(": record 2 「B」, Column(1): the fare 195 is not a multiple of 10\n"));
+    }
+
+    void badInputExitsTwoAndWritesNothing_data() {
+        QTest::addColumn<QStringList>("args"); // %F the sample, %D the output folder, %B a broken feed, %L a
+                                               // long one, %P one with a FIFO table
+        QTest::addColumn<QString>("message");  // the start of the message, after the program name
+        const QString gtfs = QStringLiteral("from-gtfs");
+        QTest::newRow("unknown route")
+            << QStringList{gtfs, "%F", "--route", "X", "--number", "5", "--out", "%D"}
+            << "%F:routes.txt: no route with route_id X";
+        QTest::newRow("unknown trip")
+            << QStringList{gtfs, "%F", "--route", "21000-0", "--trip", "T", "--number", "5", "--out", "%D"}
+            << "%F:trips.txt: no trip with trip_id T";
+        QTest::newRow("a trip of the other route")
+            << QStringList{gtfs,       "%F", "--route", "21000-0", "--trip", "25000-1-平日（月～金）-001",
+                           "--number", "5",  "--out",   "%D"}
+            << "%F:trips.txt:2: trip 25000-1-平日（月～金）-001 belongs to route 25000-1, not 21000-0";
+        QTest::newRow("a malformed line")
+            << QStringList{gtfs, "%B", "--route", "R", "--number", "5", "--out", "%D"}
+            << "%B/stops.txt:4: a quoted field is never closed";
+        QTest::newRow("no such feed")
+            << QStringList{gtfs, "%D/none.zip", "--route", "R", "--number", "5", "--out", "%D"}
+            << "%D/none.zip: no such feed";
+        QTest::newRow("route number 0")
+            << QStringList{gtfs, "%F", "--route", "21000-0", "--number", "0", "--out", "%D"}
+            << "--number 0: a route number is a whole number from 1 to 99999";
+        QTest::newRow("route number 100000")
+            << QStringList{gtfs, "%F", "--route", "21000-0", "--number", "100000", "--out", "%D"}
+            << "--number 100000: a route number";
+        QTest::newRow("no --route") << QStringList{gtfs, "%F", "--number", "5", "--out", "%D"}
+                                    << "from-gtfs needs --route";
+        QTest::newRow("too many tickets")
+            << QStringList{gtfs, "%L", "--route", "R", "--number", "5", "--out", "%D", "--ticket-per-stop"}
+            << "the route needs 31 ticket numbers, more than the board's 30";
+        QTest::newRow("a stretch too short")
+            << QStringList{gtfs, "%F", "--route", "21000-0", "--number", "5", "--first", "21", "--out", "%D"}
+            << "the pattern has 21 stops";
+        QTest::newRow("unknown option")
+            << QStringList{gtfs, "%F", "--colour", "x"} << "unknown option --colour";
+        QTest::newRow("unknown subcommand") << QStringList{"make"} << "unknown subcommand make";
+        QTest::newRow("to-csv of a folder") << QStringList{"to-csv", "%D"} << "%D: is not an ordinary file";
+        QTest::newRow("check of a FIFO")
+            << QStringList{"check", "%D/fifo"} << "%D/fifo: is not an ordinary file";
+        QTest::newRow("a FIFO as the feed") << QStringList{gtfs, "%D/fifo", "--route", "R", "--number", "5"}
+                                            << "%D/fifo: no such feed: neither a folder nor an ordinary file";
+        QTest::newRow("a FIFO as a table")
+            << QStringList{gtfs, "%P", "--route", "R", "--number", "5", "--out", "%D"}
+            << "%P/stops.txt: cannot be opened as an ordinary file";
+        QTest::newRow("from-csv of a bad csv") << QStringList{"from-csv", "%D/bad.csv", "-o", "%D/out.hy3"}
+                                               << "%D/bad.csv:2: TicketNumber is \"x\"";
+        QTest::newRow("from-csv without -o")
+            << QStringList{"from-csv", "%D/bad.csv"} << "from-csv needs -o FILE.hy3";
+        QTest::newRow("check of no file")
+            << QStringList{"check", "%D/none.hy3"} << "%D/none.hy3: no such file";
+    }
+    void badInputExitsTwoAndWritesNothing() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir, broken, longRoute, piped;
+        FifoGuard fifo(dir.filePath(QStringLiteral("fifo")));
+        QVERIFY(FeedBuilder::oneRoute({"A", "B"}).writeFolder(piped.path()));
+        QVERIFY(QFile::remove(piped.filePath(QStringLiteral("stops.txt"))));
+        FifoGuard fifoTable(piped.filePath(QStringLiteral("stops.txt")));
+        QVERIFY(fifo.made() && fifoTable.made());
+        FeedBuilder f = FeedBuilder::oneRoute({"A", "B"});
+        f.tables[QStringLiteral("stops.txt")] += "C,\"C\n";
+        QVERIFY(f.writeFolder(broken.path()));
+        QStringList stops;
+        for (int i = 1; i <= 31; ++i)
+            stops << QString::number(i);
+        QVERIFY(FeedBuilder::oneRoute(stops).writeFolder(longRoute.path()));
+        QFile csv(dir.filePath(QStringLiteral("bad.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("StopName,TicketNumber\nA,x\n");
+        csv.close();
+        const auto expand = [&](QString s) {
+            return s.replace(QLatin1String("%F"), sampleFeed())
+                .replace(QLatin1String("%D"), dir.path())
+                .replace(QLatin1String("%B"), broken.path())
+                .replace(QLatin1String("%L"), longRoute.path())
+                .replace(QLatin1String("%P"), piped.path());
+        };
+        QStringList expanded;
+        for (const QString& a : args)
+            expanded << expand(a);
+        const Run r = run(expanded);
+        QCOMPARE(r.rc, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("miraxboard-route: ") + expand(message)), qPrintable(r.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("bad.csv")});
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!fifo.hadToUnblock() && !fifoTable.hadToUnblock());
+    }
+};
+
+MIRAX_TEST_MAIN(TestRouteCommand)
+#include "test_route_command.moc"

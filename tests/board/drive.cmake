@@ -1,5 +1,0 @@
-mirax_add_test(test_farefile ${CMAKE_CURRENT_LIST_DIR}/test_farefile.cpp)
-mirax_add_test(test_drive_route ${CMAKE_CURRENT_LIST_DIR}/test_drive_route.cpp)
-target_include_directories(test_drive_route PRIVATE ${CMAKE_SOURCE_DIR}/examples)
-mirax_add_test(test_drive_step ${CMAKE_CURRENT_LIST_DIR}/test_drive_step.cpp)
-mirax_add_test(test_drive_panel ${CMAKE_CURRENT_LIST_DIR}/test_drive_panel.cpp)

@@ -1,1 +1,0 @@
-mirax_add_test(test_settings_location ${CMAKE_CURRENT_LIST_DIR}/test_settings_location.cpp)

@@ -1,1 +1,0 @@
-mirax_add_test(test_settings_temporaries ${CMAKE_CURRENT_LIST_DIR}/test_settings_temporaries.cpp)

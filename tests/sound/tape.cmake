@@ -1,7 +1,0 @@
-mirax_add_test(test_tape ${CMAKE_CURRENT_LIST_DIR}/test_tape.cpp)
-mirax_add_test(test_tapefile ${CMAKE_CURRENT_LIST_DIR}/test_tapefile.cpp)
-mirax_add_test(test_speechtext ${CMAKE_CURRENT_LIST_DIR}/test_speechtext.cpp)
-mirax_add_test(test_openjtalk ${CMAKE_CURRENT_LIST_DIR}/test_openjtalk.cpp)
-add_executable(fake_open_jtalk ${CMAKE_CURRENT_LIST_DIR}/fake_open_jtalk.cpp)
-target_compile_definitions(test_openjtalk PRIVATE FAKE_OPEN_JTALK="$<TARGET_FILE:fake_open_jtalk>")
-add_dependencies(test_openjtalk fake_open_jtalk)

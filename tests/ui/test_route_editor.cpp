@@ -1,0 +1,494 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "TestMain.h"
+#include "app/CommandLine.h"
+#include "core/route/GtfsRoute.h"
+#include "core/text/Cp932.h"
+#include "devices/sound/mdlQ_Tape.h"
+#include "support/EditorFixture.h"
+#include <QTreeWidget>
+
+using namespace mirax;
+using namespace mirax::test;
+
+namespace {
+
+QString examples(const QString& name) {
+    return qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/") + name;
+}
+
+// Answers the next modal dialog of the editor (by its object name) from inside its event loop.
+void whenDialogOpens(const std::function<void(QDialog*)>& answer,
+                     const QString& name = QStringLiteral("fillDialog")) {
+    QTimer::singleShot(0, [answer, name] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                return answer(d);
+        QFAIL("no dialog");
+    });
+}
+
+QString sampleFeed() {
+    return qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") +
+           QStringLiteral("/tests/core/fixtures/gtfs-jp-sample/gtfs-jp-sample.zip");
+}
+
+QString lastMessage() {
+    return MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text;
+}
+
+QString cell(const RouteEditor* e, int row, int column) {
+    return e->doc.fares.cellText(row, column);
+}
+
+} // namespace
+
+class TestRouteEditor : public QObject {
+    Q_OBJECT
+  private slots:
+    void boardMenuOpensTheEditor() {
+        BoardFixture f;
+        f.start();
+        QMenu menu;
+        f.app->form1->buildContextMenu(menu);
+        QAction* item = nullptr;
+        for (QAction* a : menu.actions())
+            if (a->text() == QStringLiteral("路線データの編集...")) item = a;
+        QVERIFY(item);
+        item->trigger();
+        QVERIFY(f.app->routeEditor && f.app->routeEditor->isVisible());
+        QVERIFY(f.app->routeEditor->windowTitle().startsWith(QStringLiteral("路線データの編集")));
+    }
+
+    // A new user's route: typed names, fares from a chart, two announcements, heard, on the board.
+    void newRouteFromTypingToTheBoard() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QVERIFY(e->newRoute());
+        e->routeNumber->setValue(8);
+        const QStringList names = {"駅前", "本町", "市役所", "中央", "東口", "公園", "西町", "車庫"};
+        for (int i = 0; i < names.size(); ++i)
+            f.typeInto(e->fareView, i, FareTableModel::kNameColumn, names[i]);
+        QCOMPARE(e->doc.fares.storedRowCount(), 8);
+        QCOMPARE(cell(e, 7, 0), QStringLiteral("車庫"));
+
+        whenDialogOpens([](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("fareChart"))
+                ->setText(QStringLiteral("170, 190, 210, 230"));
+            QVERIFY(d->findChild<QCheckBox*>(QStringLiteral("numberTickets"))->isChecked());
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        e->actFill->trigger();
+        // Stop 8 issues ticket 8: ticket 1 has travelled 7 sections (past the chart: its last fare).
+        QCOMPARE(cell(e, 7, FareTableModel::kTicketColumn), QStringLiteral("8"));
+        QCOMPARE(cell(e, 1, FareTableModel::columnOf(1)), QStringLiteral("170"));
+        QCOMPARE(cell(e, 3, FareTableModel::columnOf(1)), QStringLiteral("210"));
+        QCOMPARE(cell(e, 7, FareTableModel::columnOf(1)), QStringLiteral("230"));
+        QCOMPARE(cell(e, 7, FareTableModel::columnOf(7)), QStringLiteral("170"));
+        QCOMPARE(cell(e, 7, FareTableModel::columnOf(8)), QStringLiteral("0"));
+        // The whole fill is one step back.
+        e->actUndo->trigger();
+        QCOMPARE(cell(e, 7, FareTableModel::columnOf(1)), QStringLiteral("0"));
+        e->actRedo->trigger();
+        QCOMPARE(cell(e, 7, FareTableModel::columnOf(1)), QStringLiteral("230"));
+
+        e->tabs->setCurrentIndex(1);
+        f.typeInto(e->tapeView, 0, TapeTableModel::kTextColumn, QStringLiteral("次は、本町です。"));
+        f.typeInto(e->tapeView, 0, TapeTableModel::kStepColumn, QStringLiteral("1"));
+        f.typeInto(e->tapeView, 1, TapeTableModel::kTextColumn, QStringLiteral("次は、市役所です。"));
+        f.typeInto(e->tapeView, 1, TapeTableModel::kStepColumn, QStringLiteral("1"));
+        QCOMPARE(e->doc.tape.storedRowCount(), 2);
+
+        e->tapeView->setCurrentIndex(e->doc.tape.index(1, 0));
+        e->actListen->trigger();
+        QCOMPARE(f.speechLog.last(), QStringLiteral("speak 次は、市役所です。"));
+
+        QVERIFY(e->showOnBoard());
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(lastMessage()));
+        QVERIFY(!e->isWindowModified());
+        frmCtl* ctl = f.app->ctl;
+        QCOMPARE(ctl->RouteNumberText.toInt(), 8);
+        QCOMPARE(ctl->RecordCount, qint16(8));
+        QCOMPARE(ctl->StopIndex, qint16(0));
+        QCOMPARE(ctl->Route.row(8).StopName, QStringLiteral("車庫"));
+        QCOMPARE(f.app->tape->entryCount(), 2);
+        // 送り speaks the first announcement and steps to 本町.
+        QTest::mouseClick(ctl->cmdTapeNext, Qt::LeftButton);
+        QCOMPARE(f.speechLog.last(), QStringLiteral("speak 次は、本町です。"));
+        QCOMPARE(ctl->StopIndex, qint16(1));
+    }
+
+    void pasteUndoSaveReload() {
+        EditorFixture f;
+        for (const QString name : {"1.hy3", "1tp.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        const QList<RouteRecord> original = e->doc.fares.rows();
+
+        // A 10 x 5 block as a spreadsheet puts it on the clipboard, into fares 3..7 of stops 4..13.
+        QString block;
+        for (int r = 0; r < 10; ++r) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c)
+                row << QString::number(1000 + 10 * r + c);
+            block += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        }
+        QApplication::clipboard()->setText(block);
+        e->fareView->setCurrentIndex(e->doc.fares.index(3, FareTableModel::columnOf(3)));
+        QTest::keySequence(e->fareView, QKeySequence::Paste);
+        QCOMPARE(cell(e, 3, FareTableModel::columnOf(3)), QStringLiteral("1000"));
+        QCOMPARE(cell(e, 12, FareTableModel::columnOf(7)), QStringLiteral("1094"));
+        QCOMPARE(cell(e, 13, FareTableModel::columnOf(3)), QString::number(original[13].Column[3]));
+        QVERIFY(e->isWindowModified());
+        // Copying the pasted range gives the same block back.
+        QTest::keySequence(e->fareView, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString(block).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+        QTest::keySequence(e->fareView, QKeySequence::Undo);
+        QCOMPARE(e->doc.fares.rows(), original);
+        QVERIFY(!e->isWindowModified());
+        QVERIFY(e->save());
+        QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
+        QCOMPARE(f.read(f.fare(QStringLiteral("1tp.csv"))), f.read(examples(QStringLiteral("1tp.csv"))));
+
+        QTest::keySequence(e->fareView, QKeySequence::Redo);
+        MessageBox::queueAnswer(true); // the pasted fares break the checks: save all the same
+        QVERIFY(e->save());
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        QCOMPARE(cell(e, 12, FareTableModel::columnOf(7)), QStringLiteral("1094"));
+        QCOMPARE(e->doc.fares.storedRowCount(), original.size());
+    }
+
+    void pasteRefusesWhatDoesNotFit() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("東口\t1\t170\n西口\tx\t190\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        QCOMPARE(e->doc.fares.storedRowCount(), 0);
+        QVERIFY(lastMessage().contains(QStringLiteral("2行目")));
+    }
+
+    void rowButtonsOnTheSelection() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("A\nB\nC\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        e->fareView->setCurrentIndex(e->doc.fares.index(2, 0));
+        e->actMoveUp->trigger();
+        e->actMoveUp->trigger();
+        QCOMPARE(cell(e, 0, 0), QStringLiteral("C"));
+        QCOMPARE(e->fareView->currentIndex().row(), 0); // the moved row stays chosen
+        e->actInsertRows->trigger();
+        QCOMPARE(e->doc.fares.storedRowCount(), 4);
+        QCOMPARE(cell(e, 0, 0), QString());
+        e->actRemoveRows->trigger();
+        QCOMPARE(cell(e, 0, 0), QStringLiteral("C"));
+        e->actUndo->trigger();
+        e->actUndo->trigger();
+        e->actUndo->trigger();
+        e->actUndo->trigger();
+        QCOMPARE(cell(e, 0, 0), QStringLiteral("A"));
+    }
+
+    void allColumnsSwitch() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QVERIFY(e->fareView->isColumnHidden(FareTableModel::columnOf(31)));
+        QVERIFY(!e->fareView->isColumnHidden(FareTableModel::columnOf(30)));
+        e->allColumns->click();
+        QVERIFY(!e->fareView->isColumnHidden(FareTableModel::columnOf(150)));
+        // A paste at column 30 reaches the columns beyond only while they are shown.
+        QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, FareTableModel::columnOf(30)));
+        e->paste();
+        QCOMPARE(e->doc.fares.rows()[0].Column[32], qint16(3));
+        e->allColumns->click();
+        e->fareView->setCurrentIndex(e->doc.fares.index(1, FareTableModel::columnOf(30)));
+        e->paste();
+        QCOMPARE(e->doc.fares.rows()[1].Column[30], qint16(1));
+        QCOMPARE(e->doc.fares.rows()[1].Column[31], qint16(0));
+    }
+
+    void unsavedChangesQuestion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel keeps the window") << int(MessageBox::Choice::Cancel) << false << false;
+        QTest::newRow("no drops the changes") << int(MessageBox::Choice::No) << true << false;
+        QTest::newRow("yes saves") << int(MessageBox::Choice::Yes) << true << true;
+    }
+    void unsavedChangesQuestion() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        EditorFixture f;
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("1.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        MessageBox::clearShown();
+        MessageBox::queueChoice(static_cast<MessageBox::Choice>(answer));
+        e->close();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("保存しますか")));
+        QCOMPARE(e->isVisible(), !closed);
+        const QList<RouteRecord> onDisk = farefile::readRecords(f.read(f.fare(QStringLiteral("1.hy3"))), 20);
+        QCOMPARE(onDisk[0].StopName == QStringLiteral("新駅"), saved);
+        // Nothing changed: no question.
+        if (saved) {
+            MessageBox::clearShown();
+            f.app->openRouteEditor();
+            e->close();
+            QVERIFY(MessageBox::shown().isEmpty());
+        }
+    }
+
+    void brokenFileLeavesTheEditorUsable_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a fare file") << QByteArray("hello, world");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("count past the table") << QByteArray("\x00\x10", 2);
+    }
+    void brokenFileLeavesTheEditorUsable() {
+        QFETCH(QByteArray, bytes);
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        f.write(f.fare(QStringLiteral("7.hy3")), bytes);
+        MessageBox::clearShown();
+        QVERIFY(!e->openFile(f.fare(QStringLiteral("7.hy3"))));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(lastMessage().contains(QStringLiteral("7.hy3")), qPrintable(lastMessage()));
+        QCOMPARE(cell(e, 0, 0), QStringLiteral("駅前"));
+        f.typeInto(e->fareView, 1, 0, QStringLiteral("本町"));
+        QCOMPARE(e->doc.fares.storedRowCount(), 2);
+    }
+
+    void savingNeverReplacesAnotherRouteUnasked() {
+        EditorFixture f;
+        f.write(f.fare(QStringLiteral("1.hy3")), f.read(examples(QStringLiteral("1.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->newRoute());
+        QCOMPARE(e->doc.routeNumber(), 2); // the first free number
+        e->routeNumber->setValue(1);
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(true); // one stop is a finding: save anyway
+        QVERIFY(!e->save());           // then No, the answer when none is queued
+        QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
+        QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
+    }
+
+    void fileWithoutANumberIsSavedUnderTheRouteNumber() {
+        EditorFixture f;
+        const QByteArray sample = f.read(examples(QStringLiteral("1.hy3")));
+        f.write(f.fare(QStringLiteral("1.hy3")), sample);
+        f.write(f.fare(QStringLiteral("route.hy3")), sample);
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("route.hy3"))));
+        QCOMPARE(e->doc.routeNumber(), 1);
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        MessageBox::clearShown();
+        QVERIFY(!e->save()); // 1.hy3 is another file: asked, and No
+        QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
+        QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), sample);
+        // A file named by its number keeps its own name, letter case and all.
+        f.write(f.fare(QStringLiteral("9.HY3")), sample);
+        QVERIFY(e->openFile(f.fare(QStringLiteral("9.HY3"))));
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        MessageBox::clearShown();
+        QVERIFY(e->save());
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(farefile::readRecords(f.read(f.fare(QStringLiteral("9.HY3"))), 1)[0].StopName,
+                 QStringLiteral("新駅"));
+        QVERIFY(!QFileInfo::exists(f.fare(QStringLiteral("9.hy3"))));
+    }
+
+    void programExitAsksAboutUnsavedRoutes() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(true);                       // end the program: yes
+        MessageBox::queueChoice(MessageBox::Choice::Cancel); // but not the unsaved route
+        f.app->ctl->close();
+        QVERIFY(!f.app->quitRequested());
+        QCOMPARE(MessageBox::shown().size(), 2);
+        MessageBox::queueAnswer(true);
+        MessageBox::queueChoice(MessageBox::Choice::No);
+        f.app->ctl->close();
+        QVERIFY(f.app->quitRequested());
+    }
+
+    void listeningWithoutSpeechSaysSo() {
+        EditorFixture f;
+        f.speech.isAvailable = false;
+        RouteEditor* e = f.editor();
+        e->tabs->setCurrentIndex(1);
+        f.typeInto(e->tapeView, 0, 0, QStringLiteral("次は、本町です。"));
+        e->tapeView->setCurrentIndex(e->doc.tape.index(0, 0));
+        e->actListen->trigger();
+        QVERIFY(f.speechLog.filter(QStringLiteral("speak")).isEmpty());
+        QVERIFY(e->statusBar()->currentMessage().contains(QStringLiteral("音声合成")));
+    }
+
+    void showOnBoardOutsideTheBoardsFolderAsks() {
+        EditorFixture f;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), elsewhere.filePath(QStringLiteral("3.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(elsewhere.filePath(QStringLiteral("3.hy3"))));
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(true);
+        QVERIFY(e->showOnBoard());
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("設定...")));
+        QCOMPARE(f.read(f.fare(QStringLiteral("3.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
+        QCOMPARE(f.app->ctl->RecordCount, qint16(20));
+    }
+
+    void checksMarkTheirCells() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("駅前\t1\t0\n本町\t2\t175\n市役所\t1\t150\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        // 175 is no multiple of 10; at 市役所 ticket 1's fare falls and the ticket number goes back.
+        const QModelIndex odd = e->doc.fares.index(1, FareTableModel::columnOf(1));
+        QVERIFY2(odd.data(Qt::ToolTipRole).toString().contains(QStringLiteral("multiple of 10")),
+                 qPrintable(odd.data(Qt::ToolTipRole).toString()));
+        QVERIFY(odd.data(Qt::BackgroundRole).isValid());
+        QVERIFY(!e->doc.fares.index(0, FareTableModel::columnOf(1)).data(Qt::BackgroundRole).isValid());
+        QVERIFY(e->doc.fares.index(2, FareTableModel::kTicketColumn).data(Qt::ToolTipRole).isValid());
+        QVERIFY(e->doc.fares.index(2, FareTableModel::columnOf(1)).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘 3件"));
+
+        // Saving asks once, whatever the number of findings; No writes nothing.
+        MessageBox::clearShown();
+        QVERIFY(!e->save());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(e->doc.farePath()));
+
+        // Fixed as the user types: the marks go away, and the next save does not ask.
+        f.typeInto(e->fareView, 1, FareTableModel::columnOf(1), QStringLiteral("170"));
+        f.typeInto(e->fareView, 2, FareTableModel::kTicketColumn, QStringLiteral("3"));
+        f.typeInto(e->fareView, 2, FareTableModel::columnOf(1), QStringLiteral("190"));
+        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘なし"));
+        QVERIFY(!odd.data(Qt::BackgroundRole).isValid());
+        MessageBox::clearShown();
+        QVERIFY(e->save());
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void gtfsImportThroughTheDialog() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        whenDialogOpens(
+            [&f](QDialog* d) {
+                auto* path = d->findChild<QLineEdit*>(QStringLiteral("feedPath"));
+                path->setFocus();
+                f.typeText(path, sampleFeed());
+                // Enter reads the feed and leaves the choice to the user.
+                QTest::keyClick(path, Qt::Key_Return);
+                QVERIFY(d->isVisible());
+                auto* routes = d->findChild<QTreeWidget*>(QStringLiteral("routes"));
+                QCOMPARE(routes->topLevelItemCount(), 2);
+                QTreeWidgetItem* route =
+                    routes->findItems(QStringLiteral("21000-0"), Qt::MatchExactly).value(0);
+                QVERIFY(route && route->childCount() > 0);
+                // A pattern's line carries its trips and stops.
+                QVERIFY(route->child(0)->text(2).toInt() > 0);
+                QCOMPARE(route->child(0)->text(3), route->text(3));
+                routes->setCurrentItem(route->child(0));
+                d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            QStringLiteral("gtfsDialog"));
+        MessageBox::clearShown();
+        QVERIFY(e->importGtfs());
+        // The same route as the route tool writes it (the shipped route 57).
+        const QList<RouteRecord> expected =
+            farefile::readRecords(f.read(examples(QStringLiteral("57.hy3"))),
+                                  farefile::recordCount(f.read(examples(QStringLiteral("57.hy3")))));
+        QCOMPARE(e->doc.fares.rows(), expected);
+        QVERIFY(e->doc.tape.storedRowCount() == expected.size());
+        QVERIFY(lastMessage().contains(QStringLiteral("21000-0")));
+        e->actUndo->trigger();
+        QCOMPARE(e->doc.fares.storedRowCount(), 0);
+    }
+
+    void csvRoundTrip() {
+        EditorFixture f;
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("1.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        const QList<RouteRecord> original = e->doc.fares.rows();
+        QVERIFY(e->exportCsv(f.path(QStringLiteral("1.csv"))));
+        QVERIFY(f.read(f.path(QStringLiteral("1.csv")))
+                    .startsWith("\xEF\xBB\xBF")); // opens as UTF-8 in a spreadsheet
+        QVERIFY(e->newRoute());
+        QVERIFY(e->importCsv(f.path(QStringLiteral("1.csv"))));
+        QCOMPARE(e->doc.fares.rows(), original);
+        f.write(f.path(QStringLiteral("bad.csv")), QByteArray("StopName,TicketNumber\n\"unclosed,1\n"));
+        MessageBox::clearShown();
+        QVERIFY(!e->importCsv(f.path(QStringLiteral("bad.csv"))));
+        QVERIFY2(lastMessage().contains(QStringLiteral("bad.csv")), qPrintable(lastMessage()));
+        QCOMPARE(e->doc.fares.rows(), original);
+    }
+
+    void autoCreateWritesTheRouteToolsEntries() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        QApplication::clipboard()->setText(QStringLiteral("駅前\n本町\n車庫\n"));
+        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        e->tabs->setCurrentIndex(1);
+        e->actAutoTape->trigger();
+        QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"駅前", "本町", "車庫"}));
+        QCOMPARE(e->doc.tape.rows().last().Text, QStringLiteral("次は、終点、車庫です。"));
+        // Again: asks before replacing, and No keeps the entries.
+        f.typeInto(e->tapeView, 0, 0, QStringLiteral("ようこそ"));
+        MessageBox::clearShown();
+        e->actAutoTape->trigger();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(e->doc.tape.rows()[0].Text, QStringLiteral("ようこそ"));
+    }
+
+    void editRouteOption_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("alone") << QStringList{"--edit-route"} << true << true << "";
+        QTest::newRow("with a file") << QStringList{"--edit-route", "57.hy3"} << true << true << "57.hy3";
+        QTest::newRow("file first") << QStringList{"57.hy3", "--edit-route"} << true << true << "57.hy3";
+        QTest::newRow("two files") << QStringList{"--edit-route", "a.hy3", "b.hy3"} << false << false << "";
+        QTest::newRow("a file without it") << QStringList{"57.hy3"} << false << false << "";
+    }
+    void editRouteOption() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(bool, edit);
+        QFETCH(QString, file);
+        BoardCommandLine line;
+        QCOMPARE(line.parse(QStringList{QStringLiteral("miraxboard")} + arguments), ok);
+        if (!ok) return;
+        QCOMPARE(line.editRouteRequested(), edit);
+        QCOMPARE(line.editRouteFile(), file);
+    }
+};
+
+MIRAX_TEST_MAIN(TestRouteEditor)
+#include "test_route_editor.moc"
