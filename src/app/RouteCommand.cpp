@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/drive/StopsFile.h"
 #include "core/formats/FareCsv.h"
 #include "core/formats/FareFile.h"
 #include "core/formats/RouteFiles.h"
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
+#include "core/route/TripTimes.h"
 
 namespace mirax::route {
 namespace {
@@ -151,23 +153,29 @@ int fromGtfs(Io& io, const QStringList& args) {
     if (!feed) return rc;
     const BuiltRoute route = buildRoute(*feed, options);
     if (!route.ok()) return io.fail(*route.error);
-    if (auto e = writeRouteFiles(outDir, routeNumber, route.records, route.announcements)) return io.fail(*e);
+    const TripTimesResult times = readTripTimes(*feed, route, options);
+    if (!times.ok()) return io.fail(*times.error);
+    if (auto e = writeRouteFiles(outDir, routeNumber, route.records, route.announcements,
+                                 stopsFileBytes(route, times)))
+        return io.fail(*e);
 
     const QDir dir(outDir);
     io.print(QStringLiteral("route %1, trip %2: stops %3 to %4 of %5")
                  .arg(route.routeId, route.tripId, QString::number(options.first > 0 ? options.first : 1),
                       QString::number(options.last > 0 ? options.last : route.patternStops),
                       QString::number(route.patternStops)));
-    io.print(QStringLiteral("wrote %1 and %2")
+    io.print(QStringLiteral("wrote %1, %2 and %3")
                  .arg(QDir::cleanPath(dir.filePath(fareFileName(routeNumber))),
-                      QDir::cleanPath(dir.filePath(tapeFileName(QString::number(routeNumber))))));
+                      QDir::cleanPath(dir.filePath(tapeFileName(QString::number(routeNumber)))),
+                      QDir::cleanPath(dir.filePath(drive::stopsFileName(routeNumber)))));
+    io.print(QStringLiteral("trips: %1").arg(times.trips.size()));
     io.print(QStringLiteral("stops: %1").arg(route.records.size()));
     io.print(QStringLiteral("ticket numbers: %1").arg(route.ticketCount));
     if (route.highestFare > 0)
         io.print(QStringLiteral("fares: %1 to %2 yen").arg(route.lowestFare).arg(route.highestFare));
     else
         io.print(QStringLiteral("fares: none (every fare is 0)"));
-    for (const QString& w : route.warnings)
+    for (const QString& w : route.warnings + times.warnings)
         io.warn(w);
     return 0;
 }
@@ -211,6 +219,37 @@ int fromCsv(Io& io, const QStringList& args) {
     return 0;
 }
 
+// The stops file beside a fare file named by its route number (57.hy3: 57stops.csv), when
+// there is one: true when it has findings.
+bool checkStopsBeside(Io& io, const QString& farePath, int recordCount) {
+    const QFileInfo fare(farePath);
+    bool digits = !fare.completeBaseName().isEmpty();
+    for (QChar c : fare.completeBaseName())
+        digits = digits && c.isDigit() && c.unicode() < 128;
+    if (!digits) return false;
+    const QString stopsPath =
+        findFileNoCase(fare.path(), drive::stopsFileName(fare.completeBaseName().toInt()));
+    if (stopsPath.isEmpty()) return false;
+    const QString shown = QDir::cleanPath(QDir(fare.path()).filePath(QFileInfo(stopsPath).fileName()));
+    const drive::StopsFileResult read = drive::loadStopsFile(stopsPath);
+    if (!read.ok()) {
+        route::InputError e = *read.error;
+        e.file = shown;
+        io.print(QStringLiteral("%1: 1 finding").arg(shown));
+        io.print(e.text());
+        return true;
+    }
+    const QList<drive::StopsFinding> findings = drive::checkStops(read.table, recordCount);
+    io.print(QStringLiteral("%1: %2 rows, %3 trips, %4")
+                 .arg(shown, QString::number(read.table.rows.size()),
+                      QString::number(read.table.trips.size()),
+                      findings.isEmpty() ? QStringLiteral("no findings")
+                                         : QStringLiteral("%1 findings").arg(findings.size())));
+    for (const drive::StopsFinding& f : findings)
+        io.print(shown + QStringLiteral(": ") + drive::describe(f));
+    return !findings.isEmpty();
+}
+
 int check(Io& io, const QStringList& args) {
     const Parsed p = parse(args, {}, {});
     if (!p.error.isEmpty()) return io.usage(p.error);
@@ -227,7 +266,7 @@ int check(Io& io, const QStringList& args) {
                                          : QStringLiteral("%1 findings").arg(findings.size())));
     for (const Finding& f : findings)
         io.print(path + QStringLiteral(": ") + describe(f, records));
-    return findings.isEmpty() ? 0 : 1;
+    return checkStopsBeside(io, path, count) || !findings.isEmpty() ? 1 : 0;
 }
 
 } // namespace

@@ -81,6 +81,111 @@ class TestRouteCommand : public QObject {
                  readAll(sourceDir() + QStringLiteral("/examples/57.hy3")));
         QCOMPARE(readAll(dir.filePath(QStringLiteral("57tp.csv"))),
                  readAll(sourceDir() + QStringLiteral("/examples/57tp.csv")));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57stops.csv"))),
+                 readAll(sourceDir() + QStringLiteral("/examples/57stops.csv")));
+    }
+
+    // Every trip of the chosen pattern, in order of first departure, with the times GTFS gives:
+    // hours past 24 kept, the arrival where a departure is missing and at the last record; the
+    // pole's own position, not its station's; a trip of another pattern left out.
+    void theStopsFileHoldsThePatternsTrips_data() {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray head = "\xEF\xBB\xBFrecord,stop_id,stop_name,lat,lon,T-early,T-late\r\n";
+        QTest::newRow("whole pattern") << QStringList{}
+                                       << head + "1,A,\"Station\",35.5,139.5,08:00:00,25:00:00\r\n"
+                                                 "2,B,\"B\",,,08:05:00,\r\n"
+                                                 "3,C,\"C\",35.6,139.6,08:09:00,25:10:00\r\n";
+        QTest::newRow("a stretch") << QStringList{"--first", "2", "--last", "3"}
+                                   << head + "1,B,\"B\",,,08:05:00,\r\n"
+                                             "2,C,\"C\",35.6,139.6,08:09:00,25:10:00\r\n";
+    }
+    void theStopsFileHoldsThePatternsTrips() {
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir feed, out;
+        FeedBuilder f;
+        f.tables[QStringLiteral("routes.txt")] = "route_id\nR\n";
+        f.tables[QStringLiteral("trips.txt")] =
+            "route_id,service_id,trip_id\nR,S,T-late\nR,S,T-early\nR,S,T-other\n";
+        f.tables[QStringLiteral("stop_times.txt")] =
+            "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+            "T-late,25:00:00,25:00:00,A,1\n"
+            "T-late,,,B,2\n"
+            "T-late,25:10:00,25:11:00,C,3\n"
+            "T-early, 8:00:00 ,8:00:00,A,1\n"
+            "T-early,8:05:00,,B,2\n"
+            "T-early,8:09:00,8:10:00,C,3\n"
+            "T-other,7:00:00,7:00:00,A,1\n"
+            "T-other,7:30:00,7:30:00,C,2\n";
+        f.tables[QStringLiteral("stops.txt")] = "stop_id,stop_name,stop_lat,stop_lon,zone_id,parent_station\n"
+                                                "ST,Station,35.0,139.0,,\n"
+                                                "A,A-pole,35.5, 139.5,,ST\n"
+                                                "B,B,,,,\n"
+                                                "C,C,35.6,139.6,,\n";
+        f.tables[QStringLiteral("fare_attributes.txt")] = "fare_id,price\n";
+        f.tables[QStringLiteral("fare_rules.txt")] = "fare_id,route_id\n";
+        QVERIFY(f.writeFolder(feed.path()));
+        const Run r = run(QStringList{QStringLiteral("from-gtfs"), feed.path(), QStringLiteral("--route"),
+                                      QStringLiteral("R"), QStringLiteral("--number"), QStringLiteral("5"),
+                                      QStringLiteral("--out"), out.path()} +
+                          extra);
+        QCOMPARE(r.rc, 0);
+        QVERIFY(r.out.contains(QStringLiteral("5stops.csv\ntrips: 2\n")));
+        QCOMPARE(readAll(QDir(out.path()).filePath(QStringLiteral("5stops.csv"))), expected);
+
+        // A time that is no time: nothing written, the line named.
+        f.tables[QStringLiteral("stop_times.txt")].replace("8:05:00,,B", "8:5:00,,B");
+        QVERIFY(f.writeFolder(feed.path()));
+        QTemporaryDir none;
+        const Run bad =
+            run({QStringLiteral("from-gtfs"), feed.path(), QStringLiteral("--route"), QStringLiteral("R"),
+                 QStringLiteral("--number"), QStringLiteral("5"), QStringLiteral("--out"), none.path()});
+        QCOMPARE(bad.rc, 2);
+        QVERIFY2(bad.err.contains(QStringLiteral("stop_times.txt:6: arrival_time \"8:5:00\" is not a time")),
+                 qPrintable(bad.err));
+        QVERIFY(QDir(none.path()).isEmpty());
+    }
+
+    // check also reads the stops file beside the fare file.
+    void checkReportsTheStopsFile() {
+        QTemporaryDir dir;
+        QList<RouteRecord> records(2);
+        records[0].StopName = QStringLiteral("A");
+        records[0].TicketNumber = 1;
+        records[1].StopName = QStringLiteral("B");
+        records[1].TicketNumber = 1;
+        records[1].Column[1] = 190;
+        const QString path = dir.filePath(QStringLiteral("9.hy3"));
+        QFile fare(path);
+        QVERIFY(fare.open(QIODevice::WriteOnly));
+        fare.write(farefile::write(records));
+        fare.close();
+        const QString stops = dir.filePath(QStringLiteral("9Stops.csv")); // letter case as Windows keeps it
+        QFile s(stops);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("record,stop_id,stop_name,lat,lon,T\r\n"
+                "1,A,A,35,139,06:00:00\r\n"
+                "2,B,B,95,139,06:05:00\r\n"
+                "3,C,C,35,139,06:04:00\r\n");
+        s.close();
+        const Run r = run({QStringLiteral("check"), path});
+        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.out,
+                 path + QStringLiteral(": 2 records, no findings\n") + stops +
+                     QStringLiteral(": 3 rows, 1 trips, 3 findings\n") + stops +
+                     QStringLiteral(": 3 rows, but the fare file has 2 records\n") + stops +
+                     QStringLiteral(": line 3, record 2: lat 95 is outside -90 … 90\n") + stops +
+                     QStringLiteral(": line 4, record 3: trip T runs backwards: 06:04:00 after 06:05:00 at "
+                                    "record 2\n"));
+        // A stops file that cannot be read is a finding too.
+        QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write("record,stop_id,stop_name,lat,lon,T\r\n1,A,A,,,6:00\r\n");
+        s.close();
+        const Run unreadable = run({QStringLiteral("check"), path});
+        QCOMPARE(unreadable.rc, 1);
+        QVERIFY2(unreadable.out.contains(stops + QStringLiteral(":2: trip T: \"6:00\" is not a time")),
+                 qPrintable(unreadable.out));
     }
 
     // The example as the board reads it: real names, one stepping announcement per stop after the first,

@@ -340,6 +340,13 @@ class TestRouteFiles : public QObject {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("58.hy3")));
         QVERIFY(writeRouteFiles(dir.path(), 58, records, tape));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("58tp.csv"))));
+        // The stops file goes with them: one in the way keeps the other two from being written.
+        QVERIFY(!writeRouteFiles(dir.path(), 59, records, tape, "stops"));
+        QCOMPARE(QFile(dir.filePath(QStringLiteral("59stops.csv"))).size(), 5);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("60stops.csv")));
+        QVERIFY(writeRouteFiles(dir.path(), 60, records, tape, "stops"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("60.hy3"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("60tp.csv"))));
     }
 };
 

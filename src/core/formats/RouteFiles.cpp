@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/drive/StopsFile.h"
 #include "core/formats/FareFile.h"
 #include "core/platform/RegularFile.h"
 #include "core/text/Cp932.h"
@@ -71,15 +72,18 @@ std::optional<InputError> writeFilesTogether(const QList<std::pair<QString, QByt
 
 std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,
                                           const QList<RouteRecord>& records,
-                                          const QList<TapeEntry>& announcements) {
+                                          const QList<TapeEntry>& announcements,
+                                          const QByteArray& stopsFile) {
     if (routeNumber < 1 || routeNumber > kMaxRouteNumber)
         return InputError{
             {}, 0, QStringLiteral("route number %1 is not in 1 … %2").arg(routeNumber).arg(kMaxRouteNumber)};
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (!QFileInfo(dir.path()).isDir()) return InputError{folder, 0, QStringLiteral("no such folder")};
-    return writeFilesTogether(
-        {{dir.filePath(fareFileName(routeNumber)), farefile::write(records)},
-         {dir.filePath(tapeFileName(QString::number(routeNumber))), writeTapeFile(announcements)}});
+    QList<std::pair<QString, QByteArray>> files{
+        {dir.filePath(fareFileName(routeNumber)), farefile::write(records)},
+        {dir.filePath(tapeFileName(QString::number(routeNumber))), writeTapeFile(announcements)}};
+    if (!stopsFile.isEmpty()) files.append({dir.filePath(drive::stopsFileName(routeNumber)), stopsFile});
+    return writeFilesTogether(files);
 }
 
 } // namespace mirax::route

@@ -27,10 +27,11 @@ std::optional<InputError> writeFileAtomically(const QString& path, const QByteAr
 // put in place, so that a failure to write one leaves all of them as they were.
 std::optional<InputError> writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files);
 
-// Writes `folder`/N.hy3 and `folder`/Ntp.csv. Both are written in full to temporary files
-// before either is put in place.
+// Writes `folder`/N.hy3, `folder`/Ntp.csv and, when `stopsFile` holds bytes,
+// `folder`/Nstops.csv. All are written in full to temporary files before any is put in place.
 std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,
                                           const QList<RouteRecord>& records,
-                                          const QList<TapeEntry>& announcements);
+                                          const QList<TapeEntry>& announcements,
+                                          const QByteArray& stopsFile = {});
 
 } // namespace mirax::route

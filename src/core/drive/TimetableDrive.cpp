@@ -1,0 +1,234 @@
+#include "core/drive/TimetableDrive.h"
+
+#include "core/platform/Clock.h"
+
+namespace mirax::drive {
+namespace {
+
+qint64 nowMs() {
+    return Clock::instance().monotonicMs();
+}
+
+} // namespace
+
+TimetableDrive::TimetableDrive(BoardOperations& board, WakeTimer& timer, QObject* parent)
+    : QObject(parent), m_board(board), m_timer(timer) {
+    connect(&m_timer, &WakeTimer::woke, this, &TimetableDrive::onWake);
+    connect(&m_board, &BoardOperations::stateChanged, this, &TimetableDrive::onBoardChanged);
+}
+
+TimetableDrive::~TimetableDrive() {
+    m_timer.cancel();
+}
+
+QString TimetableDrive::start(const StopsTable& stops, const Options& options) {
+    if (m_phase == Phase::Starting || active()) return QStringLiteral("a drive is already running");
+    const QString file = options.stopsFile.isEmpty() ? QStringLiteral("the stops file") : options.stopsFile;
+    if (stops.trips.isEmpty()) return QStringLiteral("%1 has no trips").arg(file);
+    const int trip = options.tripId.isEmpty() ? 0 : stops.tripIndex(options.tripId);
+    if (trip < 0) return QStringLiteral("%1 has no trip %2").arg(file, options.tripId);
+    const ScheduleResult made = makeSchedule(stops, trip);
+    if (!made.ok()) return file + QStringLiteral(": ") + made.error;
+    const TimetableSchedule& schedule = made.schedule;
+    if (options.fromSeconds >= schedule.arrivalSeconds())
+        return QStringLiteral("--from %1 is not before trip %2 arrives (%3)")
+            .arg(formatTripTime(options.fromSeconds), schedule.tripId,
+                 formatTripTime(schedule.arrivalSeconds()));
+
+    m_phase = Phase::Starting;
+    emit changed();
+    const bool set = m_board.setRoute(options.route, 1);
+    if (m_phase != Phase::Starting) return {}; // stopped from inside the route set
+    const BoardState st = m_board.state();
+    if (!set || st.route != options.route) {
+        m_phase = Phase::Idle;
+        emit changed();
+        return QStringLiteral("route %1 could not be set").arg(options.route);
+    }
+    QStringList faults;
+    for (const StopsFinding& f : checkStops(stops, st.recordCount))
+        if (!f.reason.startsWith(QLatin1String("lat")) && !f.reason.startsWith(QLatin1String("lon")))
+            faults << describe(f);
+    if (!faults.isEmpty()) {
+        m_phase = Phase::Idle;
+        emit changed();
+        return QStringLiteral("%1 does not fit route %2: %3")
+            .arg(file)
+            .arg(options.route)
+            .arg(faults.join(u"; "));
+    }
+
+    m_schedule = schedule;
+    m_steps.clear();
+    m_next = 0;
+    m_pending.reset();
+    const bool from = options.fromSeconds >= 0;
+    const int startAt = from ? options.fromSeconds : schedule.startSeconds();
+    if (from) {
+        const int record = schedule.recordAt(startAt);
+        if (record > 1) m_steps << Next{Next::Kind::Silent, record, startAt};
+    } else if (st.hasAnnouncements) {
+        m_steps << Next{Next::Kind::Welcome, 1, startAt};
+    }
+    for (const ScheduledAction& a : schedule.actions) {
+        if (from && a.tripSeconds <= startAt && a.kind == ScheduledAction::Kind::Depart) continue;
+        m_steps << Next{a.kind == ScheduledAction::Kind::Arrive ? Next::Kind::Arrive : Next::Kind::Depart,
+                        a.record, a.tripSeconds};
+    }
+    m_expectRecord = st.record;
+    m_expectAnnouncement = st.announcement;
+    m_clock.start(qint64(startAt) * 1000, options.speed, nowMs());
+    m_phase = Phase::Running;
+    armNext();
+    emit changed();
+    return {};
+}
+
+void TimetableDrive::pause() {
+    if (m_phase != Phase::Running) return;
+    m_clock.pause(nowMs());
+    m_timer.cancel();
+    m_phase = Phase::Paused;
+    write(int(tripMs() / 1000), action::kPause);
+    emit changed();
+}
+
+void TimetableDrive::resume() {
+    if (m_phase != Phase::Paused) return;
+    m_clock.resume(nowMs());
+    m_phase = Phase::Running;
+    write(int(tripMs() / 1000), action::kResume);
+    armNext();
+    emit changed();
+}
+
+void TimetableDrive::stop() {
+    if (m_phase == Phase::Starting) {
+        m_phase = Phase::Idle;
+        emit changed();
+        return;
+    }
+    if (!active()) return;
+    flushPending();
+    m_timer.cancel();
+    m_clock.pause(nowMs());
+    write(int(tripMs() / 1000), action::kStop);
+    m_phase = Phase::Ended;
+    emit changed();
+    emit ended();
+}
+
+void TimetableDrive::setSpeed(int speed) {
+    m_clock.setSpeed(speed, nowMs());
+    if (m_phase == Phase::Running) armNext();
+    emit changed();
+}
+
+qint64 TimetableDrive::tripMs() const {
+    return m_clock.tripAt(nowMs());
+}
+
+std::optional<TimetableDrive::Next> TimetableDrive::next() const {
+    if (!active() || m_next >= m_steps.size()) return std::nullopt;
+    return m_steps[m_next];
+}
+
+qint64 TimetableDrive::msToNext() const {
+    const auto n = next();
+    if (!n) return 0;
+    const qint64 left = qint64(n->tripSeconds) * 1000 - tripMs();
+    return left <= 0 ? 0 : (left + m_clock.speed() - 1) / m_clock.speed();
+}
+
+void TimetableDrive::armNext() {
+    if (m_phase != Phase::Running || m_next >= m_steps.size()) {
+        m_timer.cancel();
+        return;
+    }
+    m_timer.wakeAt(m_clock.wallAt(qint64(m_steps[m_next].tripSeconds) * 1000));
+}
+
+void TimetableDrive::onWake() {
+    if (m_phase != Phase::Running || m_next >= m_steps.size()) return;
+    // The last press may still be on the stack (a long name scrolling): its line first.
+    flushPending();
+    const Next step = m_steps[m_next++];
+    armNext();
+    emit changed();
+    perform(step);
+}
+
+void TimetableDrive::perform(const Next& step) {
+    switch (step.kind) {
+    case Next::Kind::Arrive:
+        write(step.tripSeconds, action::kArrive);
+        finish();
+        return;
+    case Next::Kind::Welcome:
+        press(action::kAnnounce, step.tripSeconds, [this] { return m_board.announceNext(); });
+        return;
+    case Next::Kind::Silent:
+        press(action::kStep, step.tripSeconds, [this, step] { return m_board.showRecord(step.record); });
+        return;
+    case Next::Kind::Depart: {
+        const BoardState st = m_board.state();
+        if (st.hasAnnouncements && st.nextAnnouncementSteps)
+            press(action::kAnnounce, step.tripSeconds, [this] { return m_board.announceNext(); });
+        else
+            press(action::kStep, step.tripSeconds, [this] { return m_board.dataNext(); });
+        return;
+    }
+    }
+}
+
+template <typename Press> void TimetableDrive::press(const QString& name, int tripSeconds, Press op) {
+    const quint64 serial = ++m_serial;
+    m_pending = Pending{name, tripSeconds, m_board.state().record, serial};
+    const bool done = op();
+    // Whatever ran inside the press (a later action, a hand press) has written its own line.
+    if (!m_pending || m_pending->serial != serial) return;
+    if (!done) m_pending->action += action::kRefused;
+    flushPending();
+}
+
+void TimetableDrive::flushPending() {
+    if (!m_pending) return;
+    const Pending p = *m_pending;
+    m_pending.reset();
+    write(p.tripSeconds, p.action);
+    const BoardState st = m_board.state();
+    m_expectRecord = st.record;
+    m_expectAnnouncement = st.announcement;
+}
+
+void TimetableDrive::onBoardChanged() {
+    if (!active()) return;
+    const BoardState st = m_board.state();
+    if (m_pending) {
+        // The drive's own press has moved the board: its line can be written now.
+        if (st.record != m_pending->recordBefore) flushPending();
+        return;
+    }
+    if (st.record == m_expectRecord && st.announcement == m_expectAnnouncement) return;
+    m_expectRecord = st.record;
+    m_expectAnnouncement = st.announcement;
+    write(int(tripMs() / 1000), action::kHand);
+    emit changed();
+}
+
+void TimetableDrive::write(int tripSeconds, const QString& name) {
+    const BoardState st = m_board.state();
+    const QString line = formatLogLine(formatTripTime(tripSeconds), name, st.record, st.stopName);
+    m_log << line;
+    emit logLine(line);
+}
+
+void TimetableDrive::finish() {
+    m_timer.cancel();
+    m_clock.pause(nowMs());
+    m_phase = Phase::Ended;
+    emit changed();
+    emit ended();
+}
+
+} // namespace mirax::drive

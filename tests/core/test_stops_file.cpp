@@ -1,0 +1,139 @@
+#include <QtTest>
+
+#include "TestMain.h"
+#include "core/drive/StopsFile.h"
+
+using namespace mirax::drive;
+
+namespace {
+
+// A stops file as a user or the route tool would write it.
+QByteArray file(const QByteArray& body) {
+    return "\xEF\xBB\xBF" + body;
+}
+
+const QByteArray kTwoTrips = "record,stop_id,stop_name,lat,lon,T1,T2\r\n"
+                             "1,A-1,\"駅前, 1番\",35.5,139.7,6:27:00,07:27:00\r\n"
+                             "2,B-1,\"中町\",35.6, 139.681697 ,06:29:00,\r\n"
+                             "3,C-1,\"終点\",,,25:10:05,07:40:00\r\n";
+
+} // namespace
+
+class TestStopsFile : public QObject {
+    Q_OBJECT
+  private slots:
+    void tripTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("one-digit hour") << "6:27:00" << 6 * 3600 + 27 * 60;
+        QTest::newRow("past midnight, spaces") << " 25:10:05\t" << 25 * 3600 + 10 * 60 + 5;
+        QTest::newRow("midnight") << "00:00:00" << 0;
+        QTest::newRow("no seconds") << "06:27" << -1;
+        QTest::newRow("minute 60") << "06:60:00" << -1;
+        QTest::newRow("second 60") << "06:00:60" << -1;
+        QTest::newRow("one-digit minute") << "6:7:00" << -1;
+        QTest::newRow("sign") << "-1:00:00" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("letters") << "ab:cd:ef" << -1;
+    }
+    void tripTimes() {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        QCOMPARE(parseTripTime(text), seconds);
+        if (seconds >= 0) QCOMPARE(parseTripTime(formatTripTime(seconds)), seconds);
+    }
+
+    void readsWhatItWrites() {
+        const StopsFileResult r = readStopsFile(file(kTwoTrips), QStringLiteral("57stops.csv"));
+        QVERIFY2(r.ok(), qPrintable(r.error ? r.error->text() : QString()));
+        const StopsTable& t = r.table;
+        QCOMPARE(t.trips, (QStringList{"T1", "T2"}));
+        QCOMPARE(t.rows.size(), 3);
+        QCOMPARE(t.rows[0].stopName, QStringLiteral("駅前, 1番"));
+        QCOMPARE(t.rows[1].lon, 139.681697); // the leading space of the sample feed
+        QVERIFY(!t.rows[2].hasPosition);
+        QVERIFY(!t.hasPositions());
+        QCOMPARE(t.rows[1].times, (QList<int>{6 * 3600 + 29 * 60, -1}));
+        QCOMPARE(t.firstTime(1), 7 * 3600 + 27 * 60);
+        QCOMPARE(t.lastTime(0), 25 * 3600 + 10 * 60 + 5);
+        QCOMPARE(t.rows[2].line, 4);
+
+        // Written back: byte order mark, CR LF, hours with two digits, names quoted.
+        const QByteArray again = writeStopsFile(t);
+        QVERIFY(again.startsWith("\xEF\xBB\xBF"
+                                 "record,stop_id,stop_name,lat,lon,T1,T2\r\n"));
+        QVERIFY(again.contains("1,A-1,\"駅前, 1番\",35.500000,139.700000,06:27:00,07:27:00\r\n"));
+        QVERIFY(again.contains("3,C-1,\"終点\",,,25:10:05,07:40:00\r\n"));
+        const StopsFileResult back = readStopsFile(again, {});
+        QVERIFY(back.ok());
+        QCOMPARE(back.table.rows[1].times, t.rows[1].times);
+        QCOMPARE(back.table.rows[0].stopName, t.rows[0].stopName);
+    }
+
+    void refusesWhatItCannotRead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("says");
+        const QByteArray head = "record,stop_id,stop_name,lat,lon,T1\r\n";
+        QTest::newRow("empty") << QByteArray() << 1 << "no header";
+        QTest::newRow("another header") << QByteArray("StopName,TicketNumber\r\n") << 1 << "header";
+        QTest::newRow("trip twice") << QByteArray("record,stop_id,stop_name,lat,lon,T1,T1\r\n") << 1
+                                    << "two columns";
+        QTest::newRow("trip without id")
+            << QByteArray("record,stop_id,stop_name,lat,lon,\r\n") << 1 << "no trip_id";
+        QTest::newRow("record no number") << head + "x,A,a,,,06:00:00\r\n" << 2 << "whole number";
+        QTest::newRow("lat without lon") << head + "1,A,a,35.5,,06:00:00\r\n" << 2 << "both lat and lon";
+        QTest::newRow("lat no number") << head + "1,A,a,35.5N,139,06:00:00\r\n" << 2 << "lat";
+        QTest::newRow("bad time") << head + "1,A,a,,,06:00\r\n2,B,b,,,6:7:00\r\n" << 2 << "not a time";
+        QTest::newRow("short row") << head + "1,A,a,,,06:00:00\r\n2,B,b,,\r\n" << 3 << "fields";
+        QTest::newRow("quote never closed") << head + "1,A,\"a,,,06:00:00\r\n" << 2 << "never closed";
+    }
+    void refusesWhatItCannotRead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, says);
+        const StopsFileResult r = readStopsFile(bytes, QStringLiteral("9stops.csv"));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->file, QStringLiteral("9stops.csv"));
+        QCOMPARE(r.error->line, line);
+        QVERIFY2(r.error->message.contains(says), qPrintable(r.error->message));
+        QVERIFY(r.table.rows.isEmpty());
+    }
+
+    void checks_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QStringList>("findings");
+        const QByteArray head = "record,stop_id,stop_name,lat,lon,T1,T2\r\n";
+        QTest::newRow("clean, empty cells allowed")
+            << head + "1,A,a,35,139,06:00:00,07:00:00\r\n2,B,b,35,139,,07:01:00\r\n3,C,c,35,139,06:05:00,07:"
+                      "05:00\r\n"
+            << 3 << QStringList{};
+        QTest::newRow("fewer rows than records")
+            << head + "1,A,a,,,06:00:00,07:00:00\r\n2,B,b,,,06:01:00,07:01:00\r\n"
+            << 3 << QStringList{"2 rows, but the fare file has 3 records"};
+        QTest::newRow("misnumbered") << head + "1,A,a,,,06:00:00,07:00:00\r\n3,B,b,,,06:01:00,07:01:00\r\n"
+                                     << 2 << QStringList{"line 3, record 3: row 2 is numbered 3"};
+        QTest::newRow("backwards across an empty cell")
+            << head + "1,A,a,,,06:00:00,07:00:00\r\n2,B,b,,,06:05:00,\r\n3,C,c,,,06:06:00,06:59:00\r\n"
+            << 3
+            << QStringList{"line 4, record 3: trip T2 runs backwards: 06:59:00 after 07:00:00 at record 1"};
+        QTest::newRow("positions off the earth")
+            << head + "1,A,a,90.5,139,06:00:00,07:00:00\r\n2,B,b,-90,-180.01,06:01:00,07:01:00\r\n"
+            << 2 << QStringList{"line 2, record 1: lat 90.5", "line 3, record 2: lon -180.01"};
+    }
+    void checks() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, records);
+        QFETCH(QStringList, findings);
+        const StopsFileResult r = readStopsFile(file(body), {});
+        QVERIFY(r.ok());
+        const QList<StopsFinding> found = checkStops(r.table, records);
+        QCOMPARE(found.size(), findings.size());
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QVERIFY2(describe(found[i]).startsWith(findings[i]), qPrintable(describe(found[i])));
+    }
+};
+
+MIRAX_TEST_MAIN(TestStopsFile)
+#include "test_stops_file.moc"
