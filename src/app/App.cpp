@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/PanelOperations.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/sound/PlatformAudio.h"
 #include "devices/sound/TapeHost.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/board/BoardKeys.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/companion/QtCompanion.h"
@@ -60,6 +62,7 @@ App::App(const QString& exePath)
 }
 
 App::~App() {
+    m_operations.reset();
     delete routeEditor;
     delete ctl;
     delete form1;
@@ -84,6 +87,15 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
     preview = std::make_unique<SeirikenPreview>(*this);
     form1 = new Form1(*this);
     form1->Form_Load();
+}
+
+void App::panelCreated() {
+    m_operations = std::make_unique<PanelOperations>(*ctl);
+    installBoardKeys(*this, *m_operations);
+}
+
+BoardOperations* App::operations() const {
+    return m_operations.get();
 }
 
 void App::openRouteEditor(const QString& fareFile) {

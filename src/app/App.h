@@ -14,6 +14,8 @@ class mdlQ_Tape;
 class mdlIniIoEx;
 class SeirikenPreview;
 class AudioDevice;
+class BoardOperations;
+class PanelOperations;
 class SpeechEngine;
 class RouteEditor;
 class TapeHost;
@@ -44,9 +46,15 @@ class App {
     // Creates the windows and runs the start-up (the board's load event).
     // `audio` and `speech`, when given, replace the real devices (tests); not owned.
     void start(AudioDevice* audio = nullptr, SpeechEngine* speech = nullptr);
+    // The board's operating interface (the control panel's actions); made by start().
+    BoardOperations* operations() const;
+
     // Shows the route editor (made on first use), opening `fareFile` when given.
     void openRouteEditor(const QString& fareFile = {});
     RouteEditor* routeEditor = nullptr;
+
+    // Run by the board's load once the control panel exists: its operating interface and keys.
+    void panelCreated();
 
     // Ends the program at once (the last step of the shutdown).
     void quit();
@@ -67,6 +75,7 @@ class App {
 
   private:
     std::unique_ptr<TapeHost> m_tapeHost;
+    std::unique_ptr<PanelOperations> m_operations;
     QString m_exePath;
     QString m_model;
     QString m_settingsPath;

@@ -4,9 +4,11 @@
 namespace mirax {
 
 class App;
+class BoardOperations;
 
 // Installs the keys for the run's panel and board (after the panel's load) and
-// names each key in its button's tool tip.
-void installBoardKeys(App& app);
+// names each key in its button's tool tip. Every action a key stands for goes through
+// the board's operating interface `board`.
+void installBoardKeys(App& app, BoardOperations& board);
 
 } // namespace mirax

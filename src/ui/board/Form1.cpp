@@ -107,7 +107,7 @@ void Form1::Form_Load() {
 
     m_app.ctl = new frmCtl(m_app);
     m_app.ctl->Form_Load();
-    installBoardKeys(m_app);
+    m_app.panelCreated();
     m_app.ctl->show();
     m_app.ctl->raise();
 

@@ -265,6 +265,10 @@ void frmCtl::connectHandlers() {
     connect(cmdTapeNext, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeNext_Click(); });
     connect(cmdTapeSet, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeSet_Click(); });
     connect(cmdTapeStop, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeStop_Click(); });
+    // After each handler above has run: what the board shows may have changed.
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+             cmdTapeBack, cmdTapeNext, cmdTapeStop, Check1, Check2, Option4[0], Option4[1], Option4[2]})
+        connect(b, &QAbstractButton::clicked, this, &frmCtl::boardChanged);
 }
 
 void frmCtl::Form_Load() {

@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <optional>
 
+#include "core/BoardOperations.h"
 #include "core/formats/RouteTable.h"
 #include "ui/board/ReversedScrollBar.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -59,7 +61,7 @@ class frmCtl : public QWidget {
     void Form_Load();
 
     // Handlers, by their documented names.
-    void Command1_Click(int index);       // route set ("リセット")
+    bool Command1_Click(int index);       // route set ("リセット"); false when it failed
     void Command2_Click(int index);       // step back (0) or forward (1)
     void Check1_Click();                  // display clear
     void CommandButton1_Click(int index); // keypad
@@ -74,6 +76,18 @@ class frmCtl : public QWidget {
     // Sets a route from outside the panel as the user would: the entry frame in use
     // shows the route and section digits, then its "リセット" runs.
     void SetRouteFromEntry(int route, int section);
+
+    // The panel's presses for the board's operating interface. Each acts as a click of its
+    // button and is refused (false, nothing happens) where the button is disabled.
+    enum class Press { DataBack, DataNext, AnnounceBack, AnnounceNext, AnnounceStop, LateNight };
+    bool press(Press which);
+    bool pressBacklight(int level);
+    // Types "route-section" on the keypad and presses its リセット, as the keys N-S Enter do;
+    // false when the keypad is disabled or cannot hold the digits, or the route set failed.
+    bool enterRoute(int route, int section);
+    // Shows record n (1-based) as a step there would, without its sound.
+    bool showRecord(int record);
+    BoardState boardState() const;
 
     // Redraws the board for row n of the route table.
     void DispData(qint16 n);
@@ -143,10 +157,15 @@ class frmCtl : public QWidget {
     QString RouteSetDate;
     qint16 KeptTsugiwaMode = 0;
 
+  signals:
+    // What the panel or the board shows may have changed (a step, a route set, a press).
+    void boardChanged();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    static bool click(QAbstractButton* button);
     void createControls();
     void connectHandlers();
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/App.h"
+#include "core/BoardOperations.h"
 #include "ui/board/BoardKeys.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/DigitList.h"
@@ -20,7 +21,8 @@ namespace {
 
 class BoardKeys : public QObject {
   public:
-    BoardKeys(App& app, QObject* parent) : QObject(parent), m_app(app) {}
+    BoardKeys(App& app, BoardOperations& board, QObject* parent)
+        : QObject(parent), m_app(app), m_board(board) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -60,6 +62,7 @@ class BoardKeys : public QObject {
         if (!keypadUsable()) return;
         if (m_entry == Entry::None) startEntry();
         press(ctl->CommandButton1[digit]);
+        (m_entry == Entry::Route ? m_route : m_section) += QString::number(digit);
     }
 
     void typeSeparator() {
@@ -67,6 +70,7 @@ class BoardKeys : public QObject {
         if (m_entry == Entry::None) startEntry();
         press(m_app.ctl->CommandButton1[11]); // 区間
         m_entry = Entry::Section;
+        m_section.clear();
     }
 
     void startEntry() {
@@ -75,13 +79,24 @@ class BoardKeys : public QObject {
         press(ctl->CommandButton1[11]); // empties the section read-out
         press(ctl->CommandButton1[10]); // empties the route read-out; digits go to the route
         m_entry = Entry::Route;
+        m_route.clear();
+        m_section.clear();
     }
 
     void enter() {
         frmCtl* ctl = m_app.ctl;
         if (m_entry != Entry::None) {
             m_entry = Entry::None;
-            press(ctl->Command1[1]);
+            // What was typed sets the route. Anything a number does not say the same way (no
+            // digits, leading zeros, more digits than the keypad holds) goes to the keypad's
+            // own リセット as it stands in the read-outs.
+            const int route = m_route.toInt();
+            const int section = m_section.toInt();
+            if (QString::number(route) == m_route && QString::number(section) == m_section &&
+                m_route.size() <= 5 && m_section.size() <= 3)
+                m_board.setRoute(route, section);
+            else
+                press(ctl->Command1[1]);
             return;
         }
         // Nothing typed: the リセット of the entry frame in front.
@@ -107,7 +122,6 @@ class BoardKeys : public QObject {
         if (!isOurs(k)) return false;
         // A held key acts once; only the steps repeat.
         if (key.isAutoRepeat() && !isStep(k)) return true;
-        frmCtl* ctl = m_app.ctl;
         Form1* board = m_app.form1;
         if (k >= Qt::Key_0 && k <= Qt::Key_9) {
             typeDigit(k - Qt::Key_0);
@@ -127,34 +141,34 @@ class BoardKeys : public QObject {
         case Qt::Key_Right:
         case Qt::Key_Space:
         case Qt::Key_PageDown:
-            press(ctl->Command2[1]);
+            m_board.dataNext();
             break;
         case Qt::Key_Left:
         case Qt::Key_PageUp:
-            press(ctl->Command2[0]);
+            m_board.dataBack();
             break;
         case Qt::Key_N:
-            press(ctl->cmdTapeNext);
+            m_board.announceNext();
             break;
         case Qt::Key_B:
-            press(ctl->cmdTapeBack);
+            m_board.announceBack();
             break;
         case Qt::Key_S:
-            press(ctl->cmdTapeStop);
+            m_board.stopSpeaking();
             break;
         case Qt::Key_Escape:
             if (board->view().fullScreen)
                 board->setFullScreen(false);
             else
-                press(ctl->cmdTapeStop);
+                m_board.stopSpeaking();
             break;
         case Qt::Key_L:
-            press(ctl->Check2);
+            m_board.toggleLateNight();
             break;
         case Qt::Key_F5:
         case Qt::Key_F6:
         case Qt::Key_F7:
-            press(ctl->Option4[k - Qt::Key_F5]);
+            m_board.setBacklight(k - Qt::Key_F5);
             break;
         case Qt::Key_F11:
             board->setFullScreen(!board->view().fullScreen);
@@ -166,7 +180,9 @@ class BoardKeys : public QObject {
     }
 
     App& m_app;
+    BoardOperations& m_board;
     Entry m_entry = Entry::None;
+    QString m_route, m_section; // the digits typed since the entry began
 };
 
 void nameKey(QWidget* button, const QString& keys) {
@@ -177,9 +193,9 @@ void nameKey(QWidget* button, const QString& keys) {
 
 } // namespace
 
-void installBoardKeys(App& app) {
+void installBoardKeys(App& app, BoardOperations& board) {
     frmCtl* ctl = app.ctl;
-    qApp->installEventFilter(new BoardKeys(app, ctl));
+    qApp->installEventFilter(new BoardKeys(app, board, ctl));
     // The panel itself takes the keys when it comes up; otherwise the first digit list would,
     // and the first digits typed would choose its entry instead of starting a route.
     ctl->setFocus();

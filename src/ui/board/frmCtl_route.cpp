@@ -59,7 +59,7 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
 
 } // namespace
 
-void frmCtl::Command1_Click(int index) {
+bool frmCtl::Command1_Click(int index) {
     frmOption* opt = m_app.option;
     const QString fareDir = withSeparator(opt->Text2[0]->text());
     const QString tapeDir = withSeparator(opt->Text2[1]->text());
@@ -120,7 +120,7 @@ void frmCtl::Command1_Click(int index) {
         Clock::instance().yield();
         Clock::instance().sleepMs(3000);
         // The panel may have been closed from inside the wait.
-        if (m_app.quitRequested()) return;
+        if (m_app.quitRequested()) return false;
         for (int k = 1; k <= 30; ++k)
             m_app.form1->Degit[k]->setValue(qint16(0));
 
@@ -134,11 +134,14 @@ void frmCtl::Command1_Click(int index) {
             RouteSetDate = opt->Label10->text();
         chimei->setTsugiwaMode(KeptTsugiwaMode);
         DispData(static_cast<qint16>(StopIndex + 1));
+        emit boardChanged();
+        return true;
     } catch (const RouteSetFailure& failure) {
         MessageBox::show(this, kAppTitle, failure.message);
     } catch (const std::exception& error) {
         MessageBox::show(this, kAppTitle, QString::fromUtf8(error.what()));
     }
+    return false;
 }
 
 void frmCtl::SetRouteFromEntry(int route, int section) {
@@ -155,6 +158,28 @@ void frmCtl::SetRouteFromEntry(int route, int section) {
         Label2[2]->setText(QString::number(section));
         Command1_Click(1);
     }
+}
+
+bool frmCtl::enterRoute(int route, int section) {
+    // The keypad holds five route digits and three section digits.
+    if (route < 0 || route > 99999 || section < 0 || section > 999) return false;
+    if (!CommandButton1[10]->isEnabled()) return false;
+    // The digits appear in the keypad's read-outs: bring it to the front as its own switch does.
+    if (!Frame1[0]->isHidden()) Frame1_DblClick(0);
+    // The read-outs show what typing N-S would have left there (the keys' clicks were heard
+    // as they were typed, if they were), then the keypad's リセット.
+    Label2[0]->setText(QString::number(route));
+    Label2[2]->setText(QString::number(section));
+    KeypadTarget = 0;
+    if (!Command1[1]->isEnabled()) return false;
+    return Command1_Click(1);
+}
+
+bool frmCtl::showRecord(int record) {
+    if (!Command2[1]->isEnabled() || record < 1 || record > RecordCount) return false;
+    StopIndex = static_cast<qint16>(record - 1);
+    DispData(static_cast<qint16>(record));
+    return true;
 }
 
 } // namespace mirax

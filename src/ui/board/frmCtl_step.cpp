@@ -110,6 +110,7 @@ void frmCtl::DispData(qint16 n) {
     // A step, route set or display clear run from that yield has drawn a newer state
     // (or the program is ending): this row's name would now be stale.
     if (mine != m_displaySerial || m_app.quitRequested()) return;
+    emit boardChanged();
 
     // The first record is never announced with 「次は」.
     ChimeiCtl_C2* chimei = board->ChimeiCtl;

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "app/App.h"
+#include "core/BoardOperations.h"
 #include "devices/platform/MessageBox.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -148,8 +149,8 @@ bool RouteEditor::showOnBoard() {
         mustSave = true;
     }
     if (mustSave && !writeFiles(true)) return false;
-    if (m_app.ctl) {
-        m_app.ctl->SetRouteFromEntry(doc.routeNumber(), 1);
+    if (BoardOperations* board = m_app.operations()) {
+        board->setRoute(doc.routeNumber(), 1);
         if (m_app.form1) m_app.form1->raise();
     }
     return true;
