@@ -377,260 +377,325 @@ QList<TapeEntry> makeAnnouncements(const QStringList& spoken) {
     return out;
 }
 
+namespace {
+
+// ---- the steps of building a route ----
+
+// The stop pattern: the trip asked for, or the route's most common pattern, cut to
+// --first/--last; its stops interned in `stops`.
+struct ChosenPattern {
+    QString tripId;
+    int patternStops = 0;      // the whole pattern, before --first/--last
+    Interner stops;            // every stop that the route's trips visit
+    std::vector<int> wanted;   // the stretch's stops, in order
+    QHash<int, int> firstLine; // a stop's first line in stop_times.txt
+};
+
+ChosenPattern choosePattern(const GtfsFeed& feed, const BuildOptions& options) {
+    for (const QString& table : {kRoutes, kTrips, kStopTimes, kStops, kFareAttributes, kFareRules})
+        if (!feed.hasTable(table)) fail(feed.label(table), 0, QStringLiteral("the feed has no such table"));
+
+    RouteListing route;
+    int routeLine = 0;
+    readRouteTable(feed, nullptr, options.routeId, &route, &routeLine);
+    if (routeLine == 0)
+        fail(feed.label(kRoutes), 0, QStringLiteral("no route with route_id %1").arg(options.routeId));
+
+    // The route's trips, and where the asked-for trip stands.
+    Interner trips;
+    std::vector<int> routeTrips;
+    {
+        const QByteArray routeId = options.routeId.toUtf8(), tripId = options.tripId.toUtf8();
+        const auto t = feed.table(kTrips);
+        const int cRoute = t->require("route_id"), cTrip = t->require("trip_id");
+        bool tripSeen = false;
+        while (t->next()) {
+            const bool ours = t->value(cRoute) == routeId;
+            if (!tripId.isEmpty() && t->value(cTrip) == tripId && !tripSeen) {
+                tripSeen = true;
+                if (!ours)
+                    t->fail(QStringLiteral("trip %1 belongs to route %2, not %3")
+                                .arg(options.tripId, str(t->value(cRoute)), options.routeId));
+            }
+            if (!ours) continue;
+            if (trips.find(t->value(cTrip)) >= 0)
+                t->fail(QStringLiteral("trip_id %1 appears a second time").arg(str(t->value(cTrip))));
+            routeTrips.push_back(trips.add(t->value(cTrip)));
+        }
+        if (!tripId.isEmpty() && !tripSeen)
+            fail(feed.label(kTrips), 0, QStringLiteral("no trip with trip_id %1").arg(options.tripId));
+        if (routeTrips.empty())
+            fail(feed.label(kTrips), 0, QStringLiteral("route %1 has no trips").arg(options.routeId));
+    }
+
+    ChosenPattern out;
+    const auto byTrip = readStopTimes(feed, trips, out.stops);
+    const std::vector<StopTime>* patternRows = nullptr;
+    if (!options.tripId.isEmpty()) {
+        const int trip = trips.find(options.tripId.toUtf8());
+        patternRows = &byTrip[size_t(trip)];
+        if (patternRows->empty())
+            fail(feed.label(kStopTimes), 0, QStringLiteral("trip %1 has no stop times").arg(options.tripId));
+        out.tripId = options.tripId;
+    } else {
+        const std::vector<Pattern> ranked = rankPatterns(routeTrips, trips, byTrip);
+        if (ranked.empty())
+            fail(feed.label(kStopTimes), 0,
+                 QStringLiteral("no trip of route %1 has stop times").arg(options.routeId));
+        out.tripId = str(trips.key(ranked.front().firstTrip));
+        patternRows = &byTrip[size_t(ranked.front().firstTrip)];
+    }
+    out.patternStops = int(patternRows->size());
+
+    const int n = out.patternStops;
+    const int first = options.first > 0 ? options.first : 1;
+    const int last = options.last > 0 ? options.last : n;
+    if (first > n || last > n || first >= last)
+        fail({}, 0,
+             QStringLiteral("the pattern has %1 stops: --first %2 and --last %3 must pick at least two of "
+                            "them (1 <= first < last <= %1)")
+                 .arg(n)
+                 .arg(first)
+                 .arg(last));
+    for (int i = first - 1; i < last; ++i) {
+        const StopTime& r = (*patternRows)[size_t(i)];
+        out.wanted.push_back(r.stop);
+        if (!out.firstLine.contains(r.stop)) out.firstLine.insert(r.stop, r.line);
+    }
+    const int count = int(out.wanted.size());
+    if (count > kMaxStops)
+        fail({}, 0,
+             QStringLiteral("the route has %1 stops, more than the board's %2: pick a stretch with "
+                            "--first/--last")
+                 .arg(count)
+                 .arg(kMaxStops));
+    return out;
+}
+
+// The names: one per record, from the stop's parent station where stops.txt has it.
+std::vector<NamedStop> nameStops(const GtfsFeed& feed, const ChosenPattern& pattern) {
+    std::vector<int> distinct = pattern.wanted;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const std::vector<NamedStop> named = readStops(feed, pattern.stops, distinct, pattern.firstLine);
+    QHash<int, size_t> indexOf;
+    for (size_t i = 0; i < distinct.size(); ++i)
+        indexOf.insert(distinct[i], i);
+    std::vector<NamedStop> out;
+    out.reserve(pattern.wanted.size());
+    for (int s : pattern.wanted)
+        out.push_back(named[indexOf.value(s)]);
+    return out;
+}
+
+// The zones of the records, interned.
+struct Zones {
+    Interner ids;
+    std::vector<int> ofRecord;
+};
+
+Zones zoneStops(const std::vector<NamedStop>& stops) {
+    Zones out;
+    for (const NamedStop& s : stops)
+        out.ofRecord.push_back(out.ids.add(s.zone.toUtf8()));
+    return out;
+}
+
+struct Fares {
+    std::vector<std::vector<int>> fare; // fare[i][j] for record i before record j
+    qint64 missing = 0;                 // pairs without a rule (fare 0)
+    int missingFrom = -1, missingTo = -1;
+    int containsRules = 0;
+};
+
+// The fares between the records' zones by the route's fare rules.
+Fares fareStops(const GtfsFeed& feed, const QString& routeIdText, Zones& zones) {
+    // The fare rules that can apply: this route or any, no contains_id, zones of this route or any.
+    struct Rule {
+        int fare, origin, destination, line;
+    };
+    Fares out;
+    std::vector<Rule> rules;
+    Interner fareIds;
+    {
+        const QByteArray routeId = routeIdText.toUtf8();
+        const auto t = feed.table(kFareRules);
+        const int cFare = t->require("fare_id"), cRoute = t->find("route_id"), cOrigin = t->find("origin_id"),
+                  cDest = t->find("destination_id"), cContains = t->find("contains_id");
+        while (t->next()) {
+            const QByteArrayView r = trimmed(t->value(cRoute));
+            if (!r.isEmpty() && r != routeId) continue;
+            if (!trimmed(t->value(cContains)).isEmpty()) {
+                ++out.containsRules;
+                continue;
+            }
+            const QByteArrayView o = trimmed(t->value(cOrigin)), d = trimmed(t->value(cDest));
+            const int oz = o.isEmpty() ? -1 : zones.ids.find(o);
+            const int dz = d.isEmpty() ? -1 : zones.ids.find(d);
+            if ((!o.isEmpty() && oz < 0) || (!d.isEmpty() && dz < 0)) continue;
+            rules.push_back({fareIds.add(trimmed(t->value(cFare))), oz, dz, t->line()});
+        }
+    }
+    std::vector<int> price(size_t(fareIds.size()), -1);
+    {
+        const auto t = feed.table(kFareAttributes);
+        const int cFare = t->require("fare_id"), cPrice = t->require("price");
+        while (t->next()) {
+            const int f = fareIds.find(trimmed(t->value(cFare)));
+            if (f < 0) continue;
+            if (price[size_t(f)] >= 0)
+                t->fail(QStringLiteral("fare_id %1 appears a second time").arg(str(fareIds.key(f))));
+            price[size_t(f)] = priceOf(*t, cPrice);
+        }
+    }
+    // The lowest price per (origin, destination), -1 standing for an empty field.
+    QHash<quint64, int> lowest;
+    const auto key = [](int o, int d) { return (quint64(quint32(o + 1)) << 32) | quint32(d + 1); };
+    for (const Rule& r : rules) {
+        const int p = price[size_t(r.fare)];
+        if (p < 0)
+            fail(feed.label(kFareRules), r.line,
+                 QStringLiteral("fare_id %1 is not in fare_attributes.txt").arg(str(fareIds.key(r.fare))));
+        auto it = lowest.find(key(r.origin, r.destination));
+        if (it == lowest.end())
+            lowest.insert(key(r.origin, r.destination), p);
+        else if (p < *it)
+            *it = p;
+    }
+
+    const int count = int(zones.ofRecord.size());
+    out.fare.assign(size_t(count), std::vector<int>(size_t(count), 0));
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            const int zi = zones.ofRecord[size_t(i)], zj = zones.ofRecord[size_t(j)];
+            int best = -1;
+            for (const quint64 k : {key(zi, zj), key(zi, -1), key(-1, zj), key(-1, -1)}) {
+                const auto it = lowest.constFind(k);
+                if (it != lowest.constEnd() && (best < 0 || *it < best)) best = *it;
+            }
+            if (best < 0) {
+                if (out.missing++ == 0) {
+                    out.missingFrom = i;
+                    out.missingTo = j;
+                }
+                best = 0;
+            }
+            out.fare[size_t(i)][size_t(j)] = best;
+        }
+    return out;
+}
+
+struct Tickets {
+    std::vector<int> issuers;  // the record that issues each number, in order
+    std::vector<int> ofRecord; // the number each record issues
+};
+
+// Ticket numbers: a new one unless the stop's fares onward equal those of the current issuer.
+Tickets issueTickets(const Fares& fares, bool ticketPerStop) {
+    const auto& fare = fares.fare;
+    const int count = int(fare.size());
+    Tickets out;
+    out.issuers = {0};
+    out.ofRecord.assign(size_t(count), 1);
+    for (int s = 1; s < count; ++s) {
+        bool same = !ticketPerStop;
+        const int cur = out.issuers.back();
+        for (int t = s + 1; same && t < count; ++t)
+            same = fare[size_t(s)][size_t(t)] == fare[size_t(cur)][size_t(t)];
+        if (!same) out.issuers.push_back(s);
+        out.ofRecord[size_t(s)] = int(out.issuers.size());
+    }
+    if (int(out.issuers.size()) > kMaxTickets)
+        fail({}, 0,
+             QStringLiteral("the route needs %1 ticket numbers, more than the board's %2: pick a shorter "
+                            "stretch with --first/--last")
+                 .arg(out.issuers.size())
+                 .arg(kMaxTickets));
+    return out;
+}
+
+// The records: name, ticket number, and Column(k) the fare from ticket k's issuer.
+void fillRecords(BuiltRoute& out, const std::vector<NamedStop>& stops, const Tickets& tickets,
+                 const Fares& fares) {
+    out.ticketCount = int(tickets.issuers.size());
+    for (int j = 0; j < int(stops.size()); ++j) {
+        const NamedStop& s = stops[size_t(j)];
+        out.stops.push_back(RouteStop{s.stopId, s.nameStopId, s.name, QString(), s.zone});
+        RouteRecord rec;
+        rec.StopName = s.name;
+        rec.TicketNumber = qint16(tickets.ofRecord[size_t(j)]);
+        for (size_t k = 0; k < tickets.issuers.size(); ++k)
+            if (tickets.issuers[k] < j) {
+                const int f = fares.fare[size_t(tickets.issuers[k])][size_t(j)];
+                rec.Column[k + 1] = qint16(f);
+                if (f > 0) {
+                    out.lowestFare = out.lowestFare == 0 ? f : qMin(out.lowestFare, f);
+                    out.highestFare = qMax(out.highestFare, f);
+                }
+            }
+        bool fits = true;
+        cp932::encode(s.name, &fits);
+        if (!fits)
+            out.warnings << QStringLiteral("stop %1 %2: characters code page 932 cannot hold are written as "
+                                           "\"?\"")
+                                .arg(j + 1)
+                                .arg(quoted(s.name));
+        out.records.push_back(rec);
+    }
+}
+
+// The announcements, spoken by the feed's kana readings where it has them.
+void announceStops(BuiltRoute& out, const GtfsFeed& feed) {
+    QHash<QString, QString> nameOfStop;
+    for (const RouteStop& s : out.stops)
+        nameOfStop.insert(s.nameStopId, s.name);
+    const QHash<QString, QString> readings = readReadings(feed, nameOfStop);
+    QStringList spoken;
+    for (RouteStop& stop : out.stops) {
+        stop.reading = readings.value(stop.nameStopId);
+        spoken << (stop.reading.isEmpty() ? stop.name : stop.reading);
+    }
+    out.announcements = makeAnnouncements(spoken);
+    for (qsizetype j = 0; j < spoken.size(); ++j) {
+        bool fits = true;
+        cp932::encode(spoken[j], &fits);
+        if (!fits && !out.stops[j].reading.isEmpty())
+            out.warnings << QStringLiteral(
+                                "stop %1 %2: characters of its reading %3 that code page 932 cannot "
+                                "hold are spoken as \"?\"")
+                                .arg(QString::number(j + 1), quoted(out.stops[j].name), quoted(spoken[j]));
+    }
+}
+
+} // namespace
+
 BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options) {
     BuiltRoute out;
     out.routeId = options.routeId;
     try {
-        for (const QString& table : {kRoutes, kTrips, kStopTimes, kStops, kFareAttributes, kFareRules})
-            if (!feed.hasTable(table))
-                fail(feed.label(table), 0, QStringLiteral("the feed has no such table"));
-
-        RouteListing route;
-        int routeLine = 0;
-        readRouteTable(feed, nullptr, options.routeId, &route, &routeLine);
-        if (routeLine == 0)
-            fail(feed.label(kRoutes), 0, QStringLiteral("no route with route_id %1").arg(options.routeId));
-
-        // The route's trips, and where the asked-for trip stands.
-        Interner trips;
-        std::vector<int> routeTrips;
-        {
-            const QByteArray routeId = options.routeId.toUtf8(), tripId = options.tripId.toUtf8();
-            const auto t = feed.table(kTrips);
-            const int cRoute = t->require("route_id"), cTrip = t->require("trip_id");
-            bool tripSeen = false;
-            while (t->next()) {
-                const bool ours = t->value(cRoute) == routeId;
-                if (!tripId.isEmpty() && t->value(cTrip) == tripId && !tripSeen) {
-                    tripSeen = true;
-                    if (!ours)
-                        t->fail(QStringLiteral("trip %1 belongs to route %2, not %3")
-                                    .arg(options.tripId, str(t->value(cRoute)), options.routeId));
-                }
-                if (!ours) continue;
-                if (trips.find(t->value(cTrip)) >= 0)
-                    t->fail(QStringLiteral("trip_id %1 appears a second time").arg(str(t->value(cTrip))));
-                routeTrips.push_back(trips.add(t->value(cTrip)));
-            }
-            if (!tripId.isEmpty() && !tripSeen)
-                fail(feed.label(kTrips), 0, QStringLiteral("no trip with trip_id %1").arg(options.tripId));
-            if (routeTrips.empty())
-                fail(feed.label(kTrips), 0, QStringLiteral("route %1 has no trips").arg(options.routeId));
-        }
-
-        Interner stops;
-        const auto byTrip = readStopTimes(feed, trips, stops);
-        std::vector<int> patternStops;
-        const std::vector<StopTime>* patternRows = nullptr;
-        if (!options.tripId.isEmpty()) {
-            const int trip = trips.find(options.tripId.toUtf8());
-            patternRows = &byTrip[size_t(trip)];
-            if (patternRows->empty())
-                fail(feed.label(kStopTimes), 0,
-                     QStringLiteral("trip %1 has no stop times").arg(options.tripId));
-            out.tripId = options.tripId;
-        } else {
-            const std::vector<Pattern> ranked = rankPatterns(routeTrips, trips, byTrip);
-            if (ranked.empty())
-                fail(feed.label(kStopTimes), 0,
-                     QStringLiteral("no trip of route %1 has stop times").arg(options.routeId));
-            out.tripId = str(trips.key(ranked.front().firstTrip));
-            patternRows = &byTrip[size_t(ranked.front().firstTrip)];
-        }
-        out.patternStops = int(patternRows->size());
-
-        const int n = out.patternStops;
-        const int first = options.first > 0 ? options.first : 1;
-        const int last = options.last > 0 ? options.last : n;
-        if (first > n || last > n || first >= last)
-            fail(
-                {}, 0,
-                QStringLiteral("the pattern has %1 stops: --first %2 and --last %3 must pick at least two of "
-                               "them (1 <= first < last <= %1)")
-                    .arg(n)
-                    .arg(first)
-                    .arg(last));
-        std::vector<int> wanted;
-        QHash<int, int> firstLine;
-        for (int i = first - 1; i < last; ++i) {
-            const StopTime& r = (*patternRows)[size_t(i)];
-            wanted.push_back(r.stop);
-            if (!firstLine.contains(r.stop)) firstLine.insert(r.stop, r.line);
-        }
-        const int count = int(wanted.size());
-        if (count > kMaxStops)
-            fail({}, 0,
-                 QStringLiteral("the route has %1 stops, more than the board's %2: pick a stretch with "
-                                "--first/--last")
-                     .arg(count)
-                     .arg(kMaxStops));
-
-        std::vector<int> distinct = wanted;
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        const std::vector<NamedStop> named = readStops(feed, stops, distinct, firstLine);
-        QHash<int, const NamedStop*> byStop;
-        for (size_t i = 0; i < distinct.size(); ++i)
-            byStop.insert(distinct[i], &named[i]);
-
-        // Zones of the route's stops.
-        Interner zones;
-        std::vector<int> zoneOf(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            zoneOf[size_t(i)] = zones.add(byStop[wanted[size_t(i)]]->zone.toUtf8());
-
-        // The fare rules that can apply: this route or any, no contains_id, zones of this route or any.
-        struct Rule {
-            int fare, origin, destination, line;
-        };
-        std::vector<Rule> rules;
-        Interner fareIds;
-        int containsRules = 0;
-        {
-            const QByteArray routeId = options.routeId.toUtf8();
-            const auto t = feed.table(kFareRules);
-            const int cFare = t->require("fare_id"), cRoute = t->find("route_id"),
-                      cOrigin = t->find("origin_id"), cDest = t->find("destination_id"),
-                      cContains = t->find("contains_id");
-            while (t->next()) {
-                const QByteArrayView r = trimmed(t->value(cRoute));
-                if (!r.isEmpty() && r != routeId) continue;
-                if (!trimmed(t->value(cContains)).isEmpty()) {
-                    ++containsRules;
-                    continue;
-                }
-                const QByteArrayView o = trimmed(t->value(cOrigin)), d = trimmed(t->value(cDest));
-                const int oz = o.isEmpty() ? -1 : zones.find(o);
-                const int dz = d.isEmpty() ? -1 : zones.find(d);
-                if ((!o.isEmpty() && oz < 0) || (!d.isEmpty() && dz < 0)) continue;
-                rules.push_back({fareIds.add(trimmed(t->value(cFare))), oz, dz, t->line()});
-            }
-        }
-        std::vector<int> price(size_t(fareIds.size()), -1);
-        {
-            const auto t = feed.table(kFareAttributes);
-            const int cFare = t->require("fare_id"), cPrice = t->require("price");
-            while (t->next()) {
-                const int f = fareIds.find(trimmed(t->value(cFare)));
-                if (f < 0) continue;
-                if (price[size_t(f)] >= 0)
-                    t->fail(QStringLiteral("fare_id %1 appears a second time").arg(str(fareIds.key(f))));
-                price[size_t(f)] = priceOf(*t, cPrice);
-            }
-        }
-        // The lowest price per (origin, destination), -1 standing for an empty field.
-        QHash<quint64, int> lowest;
-        const auto key = [](int o, int d) { return (quint64(quint32(o + 1)) << 32) | quint32(d + 1); };
-        for (const Rule& r : rules) {
-            const int p = price[size_t(r.fare)];
-            if (p < 0)
-                fail(
-                    feed.label(kFareRules), r.line,
-                    QStringLiteral("fare_id %1 is not in fare_attributes.txt").arg(str(fareIds.key(r.fare))));
-            auto it = lowest.find(key(r.origin, r.destination));
-            if (it == lowest.end())
-                lowest.insert(key(r.origin, r.destination), p);
-            else if (p < *it)
-                *it = p;
-        }
-
-        // fare[i][j] for i before j; -1 where no rule applies.
-        std::vector<std::vector<int>> fare(size_t(count), std::vector<int>(size_t(count), 0));
-        qint64 missing = 0;
-        int missingFrom = -1, missingTo = -1;
-        for (int i = 0; i < count; ++i)
-            for (int j = i + 1; j < count; ++j) {
-                const int zi = zoneOf[size_t(i)], zj = zoneOf[size_t(j)];
-                int best = -1;
-                for (const quint64 k : {key(zi, zj), key(zi, -1), key(-1, zj), key(-1, -1)}) {
-                    const auto it = lowest.constFind(k);
-                    if (it != lowest.constEnd() && (best < 0 || *it < best)) best = *it;
-                }
-                if (best < 0) {
-                    if (missing++ == 0) {
-                        missingFrom = i;
-                        missingTo = j;
-                    }
-                    best = 0;
-                }
-                fare[size_t(i)][size_t(j)] = best;
-            }
-
-        // Ticket numbers: a new one unless the stop's fares onward equal those of the current issuer.
-        std::vector<int> issuers{0};
-        std::vector<int> ticket(size_t(count), 1);
-        for (int s = 1; s < count; ++s) {
-            bool same = !options.ticketPerStop;
-            const int cur = issuers.back();
-            for (int t = s + 1; same && t < count; ++t)
-                same = fare[size_t(s)][size_t(t)] == fare[size_t(cur)][size_t(t)];
-            if (!same) issuers.push_back(s);
-            ticket[size_t(s)] = int(issuers.size());
-        }
-        out.ticketCount = int(issuers.size());
-        if (out.ticketCount > kMaxTickets)
-            fail({}, 0,
-                 QStringLiteral("the route needs %1 ticket numbers, more than the board's %2: pick a shorter "
-                                "stretch with --first/--last")
-                     .arg(out.ticketCount)
-                     .arg(kMaxTickets));
-
-        // Records, readings and announcements.
-        QHash<QString, QString> nameOfStop;
-        for (const NamedStop& s : named)
-            nameOfStop.insert(s.nameStopId, s.name);
-        const QHash<QString, QString> readings = readReadings(feed, nameOfStop);
-        QStringList spoken;
-        for (int j = 0; j < count; ++j) {
-            const NamedStop& s = *byStop[wanted[size_t(j)]];
-            RouteStop stop{s.stopId, s.nameStopId, s.name, readings.value(s.nameStopId), s.zone};
-            RouteRecord rec;
-            rec.StopName = s.name;
-            rec.TicketNumber = qint16(ticket[size_t(j)]);
-            for (size_t k = 0; k < issuers.size(); ++k)
-                if (issuers[k] < j) {
-                    const int f = fare[size_t(issuers[k])][size_t(j)];
-                    rec.Column[k + 1] = qint16(f);
-                    if (f > 0) {
-                        out.lowestFare = out.lowestFare == 0 ? f : qMin(out.lowestFare, f);
-                        out.highestFare = qMax(out.highestFare, f);
-                    }
-                }
-            bool fits = true;
-            cp932::encode(s.name, &fits);
-            if (!fits)
-                out.warnings << QStringLiteral(
-                                    "stop %1 %2: characters code page 932 cannot hold are written as "
-                                    "\"?\"")
-                                    .arg(j + 1)
-                                    .arg(quoted(s.name));
-            spoken << (stop.reading.isEmpty() ? stop.name : stop.reading);
-            out.stops.push_back(stop);
-            out.records.push_back(rec);
-        }
-        out.announcements = makeAnnouncements(spoken);
-        for (qsizetype j = 0; j < spoken.size(); ++j) {
-            bool fits = true;
-            cp932::encode(spoken[j], &fits);
-            if (!fits && !out.stops[j].reading.isEmpty())
-                out.warnings << QStringLiteral(
-                                    "stop %1 %2: characters of its reading %3 that code page 932 cannot "
-                                    "hold are spoken as \"?\"")
-                                    .arg(QString::number(j + 1), quoted(out.stops[j].name),
-                                         quoted(spoken[j]));
-        }
-        if (containsRules > 0)
+        const ChosenPattern pattern = choosePattern(feed, options);
+        out.tripId = pattern.tripId;
+        out.patternStops = pattern.patternStops;
+        const std::vector<NamedStop> stops = nameStops(feed, pattern);
+        Zones zones = zoneStops(stops);
+        const Fares fares = fareStops(feed, options.routeId, zones);
+        const Tickets tickets = issueTickets(fares, options.ticketPerStop);
+        fillRecords(out, stops, tickets, fares);
+        announceStops(out, feed);
+        if (fares.containsRules > 0)
             out.warnings << QStringLiteral("%1 fare rules of this route have a contains_id and are ignored")
-                                .arg(containsRules);
-        if (missing > 0)
+                                .arg(fares.containsRules);
+        if (fares.missing > 0) {
+            const RouteStop& from = out.stops[fares.missingFrom];
+            const RouteStop& to = out.stops[fares.missingTo];
+            const qint64 count = out.stops.size();
             out.warnings << QStringLiteral(
                                 "%1 of %2 stop pairs have no fare rule and get the fare 0 (the first: "
                                 "stop %3 %4 zone %5 to stop %6 %7 zone %8)")
-                                .arg(QString::number(missing),
-                                     QString::number(qint64(count) * (count - 1) / 2),
-                                     QString::number(missingFrom + 1), quoted(out.stops[missingFrom].name),
-                                     out.stops[missingFrom].zone, QString::number(missingTo + 1),
-                                     quoted(out.stops[missingTo].name), out.stops[missingTo].zone);
+                                .arg(QString::number(fares.missing), QString::number(count * (count - 1) / 2),
+                                     QString::number(fares.missingFrom + 1), quoted(from.name), from.zone,
+                                     QString::number(fares.missingTo + 1), quoted(to.name), to.zone);
+        }
     } catch (const InputFailure& e) {
         BuiltRoute failed;
         failed.routeId = options.routeId;

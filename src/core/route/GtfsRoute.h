@@ -74,6 +74,8 @@ struct BuiltRoute {
     bool ok() const { return !error; }
 };
 
+// The route in steps, each a function of its own: the pattern, the names, the zones,
+// the fares, the ticket numbers (and the records' columns), the announcements.
 BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options);
 
 // The announcements for stops spoken as `spoken` (a reading, or the name): words of
