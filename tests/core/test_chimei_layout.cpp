@@ -2,6 +2,7 @@
 
 #include "TestMain.h"
 #include "core/text/ChimeiLayout.h"
+#include "core/text/Cp932.h"
 
 using namespace mirax;
 using namespace mirax::chimei;
@@ -77,6 +78,35 @@ class TestChimeiLayout : public QObject {
         QCOMPARE(seventeen.loopCount, 17);
         QVERIFY(!seventeen.scrolls);
         QCOMPARE(layoutFor(0, true).loopCount, 0);
+    }
+
+    // Cells follow the characters: a single-byte character never takes half of a double-byte one.
+    void cellsFollowTheCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("layoutBytes"); // the byte length the layout is taken for
+        const auto list = [](const char* cells) { return QString::fromUtf8(cells).split(QLatin1Char('|')); };
+        QTest::newRow("full-width: pairs as always") << "寿町三丁目" << list("寿|町|三|丁|目") << 10;
+        QTest::newRow("a digit before kanji") << "寿町3丁目" << list("寿|町|3|丁|目") << 10;
+        QTest::newRow("a digit first") << "5条通" << list("5|条|通") << 6;
+        QTest::newRow("a digit at the end") << "寿町3" << list("寿|町|3") << 6;
+        QTest::newRow("two digits share a cell") << "12番のりば" << list("12|番|の|り|ば") << 10;
+        QTest::newRow("three digits: a pair and one alone") << "123番" << list("12|3|番") << 6;
+        QTest::newRow("half-width kana is single-byte") << "ﾊﾞｽ停" << list("ﾊﾞ|ｽ|停") << 6;
+        QTest::newRow("single-byte only: as always") << "ABC" << list("AB|C") << 3;
+        QTest::newRow("one single byte: as always") << "A" << list("A") << 1;
+    }
+    void cellsFollowTheCharacters() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, cells);
+        QFETCH(int, layoutBytes);
+        const QByteArray bytes = cp932::encode(text);
+        const QList<Cell> formed = cellsOf(bytes);
+        QStringList texts;
+        for (const Cell& c : formed)
+            texts << cp932::decode(bytes.mid(c.position - 1, c.length));
+        QCOMPARE(texts, cells);
+        QCOMPARE(layoutLength(bytes, formed), layoutBytes);
     }
 
     void faceChoice_data() {

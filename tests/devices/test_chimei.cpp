@@ -367,6 +367,39 @@ class TestChimei : public QObject {
         QCOMPARE(c.surface(), expectedLine(text, static_cast<qint16>(tsugiwaMode)));
     }
 
+    // A half-width character in a name takes a cell of its own and splits nothing after it.
+    void mixedWidthNamesKeepEveryCharacterWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("tsugiwaMode");
+        const auto list = [](const char* cells) { return QString::fromUtf8(cells).split(QLatin1Char('|')); };
+        QTest::newRow("digit before kanji") << "寿町3丁目" << list("寿|町|3|丁|目") << 0;
+        QTest::newRow("digit before kanji, prefix") << "寿町3丁目" << list("寿|町|3|丁|目") << 1;
+        QTest::newRow("digit first") << "5条通" << list("5|条|通") << 0;
+        QTest::newRow("two digits share a cell") << "12番のりば" << list("12|番|の|り|ば") << 0;
+    }
+    void mixedWidthNamesKeepEveryCharacterWhole() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, cells);
+        QFETCH(int, tsugiwaMode);
+        ChimeiCtl_C2 c;
+        c.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+        c.SetChimei(text);
+        QVERIFY(!c.isScrolling());
+
+        // Each character drawn alone in its cell, the cells placed as for a name of as many characters.
+        ChimeiCtl_C2 ref;
+        ref.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+        const chimei::Layout l = chimei::layoutFor(static_cast<qint32>(cells.size()) * 2, tsugiwaMode != 0);
+        if (tsugiwaMode != 0) ref.DrawTsugiwa();
+        for (int i = 0; i < cells.size(); ++i) {
+            qint32 x = l.firstX + l.pitch * i, y = 0;
+            QString cell = cells[i];
+            ref.DrawDot54(x, y, cell);
+        }
+        QCOMPARE(c.surface(), ref.surface());
+    }
+
     void cutsThroughTheCompanion() {
         RecordingCompanion lib;
         setCompanion(&lib);

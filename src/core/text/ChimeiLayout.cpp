@@ -39,6 +39,34 @@ Layout layoutFor(qint32 byteLength, bool withPrefix) {
     return l;
 }
 
+QList<Cell> cellsOf(const QByteArray& bytes) {
+    QList<Cell> cells;
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    for (qsizetype p = 0; p < n;) {
+        // A double-byte character, or two single-byte ones, take a cell; a single-byte
+        // character before a double-byte one (or at the end) takes one alone.
+        const bool pair = p + 1 < n && (cp932::isLeadByte(at(p)) || !cp932::isLeadByte(at(p + 1)));
+        const qint32 length = pair ? 2 : 1;
+        cells.push_back(Cell{qint32(p + 1), length});
+        p += length;
+    }
+    return cells;
+}
+
+qint32 layoutLength(const QByteArray& bytes, const QList<Cell>& cells) {
+    bool doubleByte = false, singleByte = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (cp932::isLeadByte(static_cast<unsigned char>(bytes[i]))) {
+            doubleByte = true;
+            ++i;
+        } else {
+            singleByte = true;
+        }
+    }
+    return doubleByte && singleByte ? qint32(cells.size() * 2) : qint32(bytes.size());
+}
+
 quint32 firstCharCode(const QString& cellText) {
     const QByteArray bytes = cp932::encode(cellText);
     if (bytes.isEmpty()) return 0;

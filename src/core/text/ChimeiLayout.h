@@ -1,6 +1,8 @@
 #pragma once
 // Pure rules of the stop-name line: where the cells of a name go, when it
 // scrolls, which face a character is drawn in, and how fast a scroll moves.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -26,6 +28,26 @@ struct Layout {
 
 // The layout of a text of `byteLength` CP932 bytes, with or without the prefix.
 Layout layoutFor(qint32 byteLength, bool withPrefix);
+
+// One cell of a name: `length` (1 or 2) of its CP932 bytes from the 1-based `position`.
+struct Cell {
+    qint32 position = 1;
+    qint32 length = 2;
+    bool operator==(const Cell&) const = default;
+};
+
+// The cells of a name's CP932 bytes: byte pairs, as the line has always cut them,
+// except that a pair that would split a double-byte character is not formed: a
+// single-byte character before a double-byte one takes a cell alone, and the pairs
+// start again after it. Two single-byte characters side by side share a cell; a
+// last odd byte is a cell of its own.
+QList<Cell> cellsOf(const QByteArray& bytes);
+
+// The byte length that places the cells: the bytes themselves for a name of
+// double-byte characters only, or of single-byte characters only (laid out as they
+// always were); two bytes for every cell once a name mixes them, so that a cell
+// standing alone counts as a whole one.
+qint32 layoutLength(const QByteArray& bytes, const QList<Cell>& cells);
 
 enum class Face { Gothic, Mincho };
 

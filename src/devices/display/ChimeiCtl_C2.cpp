@@ -11,6 +11,7 @@
 
 #include "core/platform/Clock.h"
 #include "core/text/ChimeiLayout.h"
+#include "core/text/Cp932.h"
 #include "devices/display/ColorRef.h"
 #include "devices/display/Fonts.h"
 #include "devices/platform/Companion.h"
@@ -204,14 +205,21 @@ void ChimeiCtl_C2::SetChimei(QString& text) {
 
     Companion& lib = companion();
     const qint32 bytes = lib.LenB_ASCII(text);
-    const Layout layout = layoutFor(bytes, m_tsugiwaMode != 0);
+    // A single-byte character before a double-byte one must not split it: the cells
+    // follow the characters, and a name of full-width characters is cut as it always was.
+    const QByteArray encoded = cp932::encode(text);
+    const QList<Cell> cells = encoded.size() == bytes ? cellsOf(encoded) : QList<Cell>();
+    const Layout layout =
+        layoutFor(cells.isEmpty() ? bytes : layoutLength(encoded, cells), m_tsugiwaMode != 0);
     if (layout.surfaceWidth != m_surface.width()) {
         m_surface = QImage(layout.surfaceWidth, kLineHeight, QImage::Format_RGB32);
         clearSurface();
     }
     if (m_tsugiwaMode != 0) DrawTsugiwa();
     for (qint32 i = 1; i <= layout.loopCount; ++i) {
-        QString cell = lib.MidB_ASCII(text, 2 * i - 1, 2);
+        // Past the last cell the pair lies past the end of the text and comes back empty.
+        QString cell = i <= cells.size() ? lib.MidB_ASCII(text, cells[i - 1].position, cells[i - 1].length)
+                                         : lib.MidB_ASCII(text, 2 * i - 1, 2);
         qint32 x = layout.firstX + layout.pitch * (i - 1);
         qint32 y = 0;
         DrawDot54(x, y, cell);
