@@ -20,6 +20,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -125,7 +126,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
             file.write(farefile::write(fullRoute()));
         }
         frmCtl* ctl = f.app->ctl;
-        f.app->option->Text2[0]->setText(f.path(QStringLiteral("fare")));
+        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
         ctl->List2[0]->setListIndex(1);
         ctl->List3[2]->setListIndex(1);
         ctl->Command1[0]->click();

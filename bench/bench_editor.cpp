@@ -15,6 +15,7 @@
 #include "core/formats/RouteFiles.h"
 #include "core/text/Cp932.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/editor/RouteEditor.h"
 
 using namespace mirax;
@@ -95,10 +96,11 @@ void BM_Paste301x30(benchmark::State& state) {
         block += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     }
     QApplication::clipboard()->setText(block);
+    EditorTableView* fareView = test::control<EditorTableView>(e.editor, "fareView");
     std::vector<double> us;
     for (auto _ : state) {
         e.editor->doc.fares.replaceAll(blank, {});
-        e.editor->fareView->setCurrentIndex(e.editor->doc.fares.index(0, FareTableModel::columnOf(1)));
+        fareView->setCurrentIndex(e.editor->doc.fares.index(0, FareTableModel::columnOf(1)));
         QApplication::processEvents();
         const auto start = Steady::now();
         e.editor->paste();

@@ -27,6 +27,7 @@
 #include "core/formats/FareFile.h"
 #include "core/platform/Clock.h"
 #include "devices/platform/MessageBox.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
@@ -100,7 +101,7 @@ struct Soak {
         app = std::make_unique<App>(dir.filePath(QStringLiteral("miraxboard")));
         app->setExitOnQuit(false);
         app->start();
-        app->option->Text2[0]->setText(dir.filePath(QStringLiteral("fare")));
+        test::control<QLineEdit>(app->option, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
         app->ctl->Frame1_DblClick(0); // the keypad in front
         QCoreApplication::processEvents();
     }

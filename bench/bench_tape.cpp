@@ -27,6 +27,7 @@
 #include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/SdlAudioDevice.h"
 #include "devices/sound/mdlQ_Tape.h"
+#include "support/Controls.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
 
@@ -93,7 +94,8 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state, const QString& sent
     App app(dir.filePath(QStringLiteral("miraxboard")));
     app.setExitOnQuit(false);
     app.start(&device, &engine);
-    app.option->Option2[3]->setChecked(true); // sound by flag; the entry has none
+    test::control<QRadioButton>(app.option, "Option2(3)")
+        ->setChecked(true); // sound by flag; the entry has none
     QFile tp(dir.filePath(QStringLiteral("1tp.csv")));
     tp.open(QIODevice::WriteOnly);
     tp.write(cp932::encode(QStringLiteral("\"%1\",0,0\r\n").arg(sentence)));

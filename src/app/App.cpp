@@ -38,11 +38,9 @@ class PanelTapeHost : public TapeHost {
         for (QPushButton* b : {ctl->cmdTapeNext, ctl->cmdTapeBack, ctl->cmdTapeStop, ctl->cmdTapeSet})
             b->setEnabled(true);
     }
-    QString soundFile(int index) const override { return m_app.option->txtSelectSound[index]->text(); }
-    qint16 syncBeforeSpeech() const override { return frmOption::optionValue(m_app.option->Option7[0]); }
-    bool sameSoundBeforeEach() const override {
-        return frmOption::optionValue(m_app.option->Option2[2]) != 0;
-    }
+    QString soundFile(int index) const override { return m_app.option->soundFile(index); }
+    qint16 syncBeforeSpeech() const override { return m_app.option->tapeSoundSync() ? -1 : 0; }
+    bool sameSoundBeforeEach() const override { return m_app.option->tapeSoundFixed(); }
     void playSound(const QString& path, const QString& channel, qint16 sync) override {
         m_app.snd->SndPlay(path, channel, sync, 0);
     }

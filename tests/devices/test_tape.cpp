@@ -14,6 +14,7 @@
 #include "devices/platform/Services.h"
 #include "devices/sound/AudioDevice.h"
 #include "devices/sound/mdlQ_Tape.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/frmCtl.h"
@@ -64,7 +65,7 @@ struct TapeBoard {
     // Makes a sound file for txtSelectSound(i).
     QString sound(int i) {
         const QString path = write(QStringLiteral("sound%1.wav").arg(i), QStringLiteral("RIFF"));
-        opt()->txtSelectSound[i]->setText(path);
+        test::control<QLineEdit>(opt(), "txtSelectSound", i)->setText(path);
         return path;
     }
     QStringList take() {
@@ -170,8 +171,8 @@ class TestTape : public QObject {
         TapeBoard board;
         board.sound(4);
         board.sound(5);
-        board.opt()->Option2[3]->setChecked(true);
-        board.opt()->Option7[1]->setChecked(true);
+        test::control<QRadioButton>(board.opt(), "Option2(3)")->setChecked(true);
+        test::control<QRadioButton>(board.opt(), "Option7(1)")->setChecked(true);
         board.write(QStringLiteral("1tp.csv"), QStringLiteral("\"一\",1,2\r\n\"二\",0,1\r\n"));
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
         board.tape()->cmdTapeNext_Click();
@@ -184,7 +185,8 @@ class TestTape : public QObject {
         board.tape()->cmdTapeBack_Click();
         QCOMPARE(board.take(), QStringList{QStringLiteral("play miraxboardS2")}
                                    << spoken(QStringLiteral("一")) << QStringLiteral("step 0"));
-        QVERIFY(board.audio.log.join('\n').contains(board.opt()->txtSelectSound[5]->text()));
+        QVERIFY(board.audio.log.join('\n').contains(
+            test::control<QLineEdit>(board.opt(), "txtSelectSound(5)")->text()));
     }
 
     void soundChoice_data() {
@@ -215,8 +217,8 @@ class TestTape : public QObject {
         for (int i = 4; i <= 6; ++i)
             board.sound(i);
         if (alwaysSound) board.sound(3);
-        board.opt()->Option2[always ? 2 : 3]->setChecked(true);
-        board.opt()->Option7[sync ? 0 : 1]->setChecked(true);
+        test::control<QRadioButton>(board.opt(), "Option2", always ? 2 : 3)->setChecked(true);
+        test::control<QRadioButton>(board.opt(), "Option7", sync ? 0 : 1)->setChecked(true);
         board.write(QStringLiteral("1tp.csv"),
                     QStringLiteral("\"一\",0,%1\r\n\"二\",0,%1\r\n").arg(soundFlag));
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
@@ -235,14 +237,16 @@ class TestTape : public QObject {
         board.tape()->cmdTapeBack_Click();
         QCOMPARE(board.take(), expect(backSound, "S2", QStringLiteral("一")));
         if (backSound >= 0)
-            QVERIFY(board.audio.log.join(QLatin1Char('\n'))
-                        .contains(board.opt()->txtSelectSound[backSound]->text()));
+            QVERIFY(
+                board.audio.log.join(QLatin1Char('\n'))
+                    .contains(test::control<QLineEdit>(board.opt(), "txtSelectSound", backSound)->text()));
         board.audio.log.clear();
         board.tape()->cmdTapeNext_Click();
         QCOMPARE(board.take(), expect(nextSound, "S3", QStringLiteral("二")));
         if (nextSound >= 0)
-            QVERIFY(board.audio.log.join(QLatin1Char('\n'))
-                        .contains(board.opt()->txtSelectSound[nextSound]->text()));
+            QVERIFY(
+                board.audio.log.join(QLatin1Char('\n'))
+                    .contains(test::control<QLineEdit>(board.opt(), "txtSelectSound", nextSound)->text()));
     }
 
     void stateMinusOneStopsAgain() {
@@ -365,8 +369,10 @@ class TestTape : public QObject {
                             board.dir.filePath(QStringLiteral("data/1.hy3"))));
         QVERIFY(QFile::copy(examples + QStringLiteral("1tp.csv"),
                             board.dir.filePath(QStringLiteral("data/1TP.csv"))));
-        board.opt()->Text2[0]->setText(board.dir.filePath(QStringLiteral("data")));
-        board.opt()->Text2[1]->setText(board.dir.filePath(QStringLiteral("data")));
+        test::control<QLineEdit>(board.opt(), "Text2(0)")
+            ->setText(board.dir.filePath(QStringLiteral("data")));
+        test::control<QLineEdit>(board.opt(), "Text2(1)")
+            ->setText(board.dir.filePath(QStringLiteral("data")));
         board.app->tape->step = [&board](int index) {
             board.log << QStringLiteral("step %1").arg(index);
             board.ctl()->Command2_Click(index);

@@ -6,6 +6,7 @@
 
 #include "TestMain.h"
 #include "core/formats/SettingsRecord.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "support/Mutator.h"
 #include "ui/options/mdlIniIoEx.h"
@@ -45,7 +46,7 @@ class TestFuzzBoard : public QObject {
     void routeSetOnMutatedFiles() {
         DriveFixture f;
         QDir(f.dir.path()).mkpath(QStringLiteral("tape"));
-        f.opt()->Text2[1]->setText(f.path(QStringLiteral("tape")));
+        test::control<QLineEdit>(f.opt(), "Text2(1)")->setText(f.path(QStringLiteral("tape")));
         const QByteArray fare = farefile::write(numberedRoute(12));
         const QByteArray tape = example(QStringLiteral("1tp.csv"));
         const int cases = fuzzCases(60);

@@ -14,6 +14,7 @@
 #include "devices/display/PanelPicture.h"
 #include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/SdlAudioDevice.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "support/HostileFiles.h"
 #include "ui/options/mdlIniIoEx.h"
@@ -120,7 +121,7 @@ class TestOutsideFiles : public QObject {
         QFETCH(Hostile, kind);
         DriveFixture f;
         QDir(f.dir.path()).mkpath(QStringLiteral("tape"));
-        f.opt()->Text2[1]->setText(f.path(QStringLiteral("tape")));
+        test::control<QLineEdit>(f.opt(), "Text2(1)")->setText(f.path(QStringLiteral("tape")));
         f.writeRoute(QStringLiteral("6"), numberedRoute(3));
         auto fifo = place(kind, f.path(QStringLiteral("tape/6TP.csv")), kHuge);
         f.setRoute(QStringLiteral("6"), QStringLiteral("1"));

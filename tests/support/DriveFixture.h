@@ -17,6 +17,7 @@
 #include "devices/display/Q_Degit.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -84,7 +85,7 @@ struct DriveFixture : BoardFixture {
         });
         scrollEnder.start();
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
-        opt()->Text2[0]->setText(path(QStringLiteral("fare")));
+        test::control<QLineEdit>(opt(), "Text2(0)")->setText(path(QStringLiteral("fare")));
     }
 
     frmCtl* ctl() const { return app->ctl; }

@@ -14,6 +14,7 @@
 #include "core/formats/FareFile.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -31,8 +32,8 @@ struct EditorFixture : BoardFixture {
         app->start(&audio, &speech);
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         QDir(dir.path()).mkpath(QStringLiteral("tape"));
-        app->option->Text2[0]->setText(path(QStringLiteral("fare")));
-        app->option->Text2[1]->setText(path(QStringLiteral("tape")));
+        test::control<QLineEdit>(app->option, "Text2(0)")->setText(path(QStringLiteral("fare")));
+        test::control<QLineEdit>(app->option, "Text2(1)")->setText(path(QStringLiteral("tape")));
         scrollEnder.setInterval(0);
         QObject::connect(&scrollEnder, &QTimer::timeout, [this] {
             if (app->form1->ChimeiCtl->isScrolling()) app->form1->ChimeiCtl->stopScroll();

@@ -10,6 +10,7 @@
 #include "devices/display/LabelColor.h"
 #include "devices/display/PanelPicture.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
@@ -59,7 +60,7 @@ class TestBacklight : public QObject {
         Board() {
             start();
             for (int s = 0; s < 3; ++s)
-                app->option->Command5[s]->setColor(kColors[s]);
+                test::control<ColorButton>(app->option, "Command5", s)->setColor(kColors[s]);
         }
         frmOption* opt() const { return app->option; }
         Form1* board() const { return app->form1; }
@@ -68,9 +69,9 @@ class TestBacklight : public QObject {
             QVERIFY(app->ctl->Option4[state]->isChecked());
         }
         void useUserPanel(int state, const QString& path) {
-            opt()->Option3[1]->setChecked(true);
-            opt()->Option3[kUser[state]]->setChecked(true);
-            opt()->txtSelectPanel[state]->setText(path);
+            test::control<QRadioButton>(opt(), "Option3(1)")->setChecked(true);
+            test::control<QRadioButton>(opt(), "Option3", kUser[state])->setChecked(true);
+            test::control<QLineEdit>(opt(), "txtSelectPanel", state)->setText(path);
         }
         void verifyLabels(quint32 color) const {
             for (int k = 1; k <= 30; ++k)
@@ -96,10 +97,10 @@ class TestBacklight : public QObject {
         const QString pic = f.path(QStringLiteral("user.png"));
         QVERIFY(filled(50, 40, Qt::red).save(pic));
         for (int s = 0; s < 3; ++s) {
-            f.opt()->Option3[kUser[s]]->setChecked(true);
-            f.opt()->txtSelectPanel[s]->setText(pic);
+            test::control<QRadioButton>(f.opt(), "Option3", kUser[s])->setChecked(true);
+            test::control<QLineEdit>(f.opt(), "txtSelectPanel", s)->setText(pic);
         }
-        QVERIFY(f.opt()->Option3[0]->isChecked());
+        QVERIFY(test::control<QRadioButton>(f.opt(), "Option3(0)")->isChecked());
         const QPixmap face = f.board()->picture();
         // Only the label colour changes between the states.
         for (int s : {1, 2, 0, 2}) {
@@ -116,8 +117,8 @@ class TestBacklight : public QObject {
         const QString pic = f.path(QStringLiteral("user.png"));
         QVERIFY(filled(50, 40, Qt::red).save(pic));
         f.useUserPanel(0, pic);
-        f.opt()->txtSelectPanel[1]->setText(pic);
-        f.opt()->Option3[kBuiltIn[1]]->setChecked(true);
+        test::control<QLineEdit>(f.opt(), "txtSelectPanel(1)")->setText(pic);
+        test::control<QRadioButton>(f.opt(), "Option3", kBuiltIn[1])->setChecked(true);
         f.app->ctl->Option4_Click(0);
         QCOMPARE(f.board()->picture().size(), QSize(50, 40));
         f.click(1);
@@ -235,11 +236,10 @@ class TestBacklight : public QObject {
 
     void missingColourGivesBlackLabels() {
         Board f;
-        ColorButton* saved = f.opt()->Command5[1];
-        f.opt()->Command5[1] = nullptr;
+        // The options dialog without the ON1 colour button.
+        delete test::control<ColorButton>(f.opt(), "Command5(1)");
         const QPixmap before = f.board()->picture();
         f.click(1);
-        f.opt()->Command5[1] = saved;
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text, QStringLiteral("エラーです。\r\n\r\nエラーコード：91"));
         QVERIFY(samePicture(f.board()->picture(), before));

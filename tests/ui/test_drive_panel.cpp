@@ -9,6 +9,7 @@
 
 #include "TestMain.h"
 #include "devices/platform/Services.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "ui/companion/QtCompanion.h"
 
@@ -72,7 +73,7 @@ class TestDrivePanel : public QObject {
   private slots:
     void keypadLimitsAndTargets() {
         DriveFixture f;
-        f.opt()->txtSelectSound[1]->setText(f.sound(QStringLiteral("key.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(1)")->setText(f.sound(QStringLiteral("key.wav")));
         f.switchEntry();
         frmCtl* c = f.ctl();
         auto press = [&](std::initializer_list<int> keys) {
@@ -110,8 +111,9 @@ class TestDrivePanel : public QObject {
 
     void digitListsPlayTheirSounds() {
         DriveFixture f;
-        f.opt()->txtSelectSound[0]->setText(f.sound(QStringLiteral("section.wav")));
-        f.opt()->txtSelectSound[1]->setText(f.sound(QStringLiteral("key.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(0)")
+            ->setText(f.sound(QStringLiteral("section.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(1)")->setText(f.sound(QStringLiteral("key.wav")));
         frmCtl* c = f.ctl();
         QCOMPARE(c->List2[0]->ListIndex(), -1);
         QTest::keyClick(c->List2[2], Qt::Key_7);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "TestMain.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "tools/SampleRoute.h"
 
@@ -31,7 +32,7 @@ class TestDriveRoute : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(10);
         f.writeRoute(QStringLiteral("123"), route);
-        f.opt()->txtSelectSound[0]->setText(f.sound(QStringLiteral("set.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(0)")->setText(f.sound(QStringLiteral("set.wav")));
         f.setRoute(QStringLiteral("00123"), QStringLiteral("005"));
 
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(f.lastMessage()));
@@ -148,7 +149,7 @@ class TestDriveRoute : public QObject {
 
     void missingFolderIsAFailureOfItsOwn() {
         DriveFixture f;
-        f.opt()->Text2[0]->setText(f.path(QStringLiteral("no-such-folder")));
+        test::control<QLineEdit>(f.opt(), "Text2(0)")->setText(f.path(QStringLiteral("no-such-folder")));
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(f.lastMessage(), QStringLiteral("パスが見つかりません。"));
         QVERIFY(!f.ctl()->Command2[1]->isEnabled());
@@ -183,8 +184,8 @@ class TestDriveRoute : public QObject {
         QFETCH(QString, fileName);
         DriveFixture f;
         f.writeFile(f.farePath(fileName), farefile::write(numberedRoute(4)));
-        f.opt()->Text2[0]->setText(f.path(QStringLiteral("fare")) +
-                                   (separator ? QStringLiteral("/") : QString()));
+        test::control<QLineEdit>(f.opt(), "Text2(0)")
+            ->setText(f.path(QStringLiteral("fare")) + (separator ? QStringLiteral("/") : QString()));
         f.setRoute(QStringLiteral("12"), QStringLiteral("1"));
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(f.lastMessage()));
         QCOMPARE(f.ctl()->RecordCount, qint16(4));
@@ -193,7 +194,7 @@ class TestDriveRoute : public QObject {
     void emptyFolderMeansTheCurrentFolder() {
         DriveFixture f;
         f.writeRoute(QStringLiteral("4"), numberedRoute(3));
-        f.opt()->Text2[0]->clear();
+        test::control<QLineEdit>(f.opt(), "Text2(0)")->clear();
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(f.path(QStringLiteral("fare")));
         f.setRoute(QStringLiteral("4"), QString());
@@ -225,7 +226,7 @@ class TestDriveRoute : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(5);
         f.writeRoute(QStringLiteral("2"), route);
-        f.opt()->txtSelectSound[0]->setText(f.sound(QStringLiteral("set.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(0)")->setText(f.sound(QStringLiteral("set.wav")));
         ChimeiCtl_C2* line = f.board()->ChimeiCtl;
         line->setTsugiwaMode(1);
         const QImage lampText = f.chimeiDrawnAs(QStringLiteral("系統設定"), 0);
@@ -268,11 +269,11 @@ class TestDriveRoute : public QObject {
         DriveFixture f;
         f.writeRoute(QStringLiteral("2"), numberedRoute(3));
         virtualClock().setNow(QDateTime(QDate(2027, 3, 9), QTime(8, 0)));
-        f.opt()->Option4[1]->setChecked(true);
+        test::control<QRadioButton>(f.opt(), "Option4(1)")->setChecked(true);
         f.setRoute(QStringLiteral("2"), QStringLiteral("1"));
         QCOMPARE(f.ctl()->RouteSetDate, QStringLiteral("03-09-2027"));
-        f.opt()->Option4[2]->setChecked(true);
-        f.opt()->Label10->setText(QStringLiteral("2020/02/29"));
+        test::control<QRadioButton>(f.opt(), "Option4(2)")->setChecked(true);
+        test::control<QLabel>(f.opt(), "Label10")->setText(QStringLiteral("2020/02/29"));
         f.reset(0);
         QCOMPARE(f.ctl()->RouteSetDate, QStringLiteral("2020/02/29"));
     }
@@ -298,7 +299,7 @@ class TestDriveRoute : public QObject {
         QCOMPARE(committed.readAll(), farefile::write(route));
 
         DriveFixture f;
-        f.opt()->Text2[0]->clear();
+        test::control<QLineEdit>(f.opt(), "Text2(0)")->clear();
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(examples);
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "TestMain.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 
 using namespace mirax;
@@ -30,7 +31,7 @@ class TestDriveStep : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(3);
         f.writeRoute(QStringLiteral("1"), route);
-        f.opt()->txtSelectSound[7]->setText(f.sound(QStringLiteral("step.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(7)")->setText(f.sound(QStringLiteral("step.wav")));
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
 
         // At the first record "データ戻し" does nothing at all: no sound, no redraw.
@@ -119,14 +120,14 @@ class TestDriveStep : public QObject {
         f.writeRoute(QStringLiteral("123"), route);
         frmOption* o = f.opt();
         auto place = [&](int digit, int window) {
-            o->Check3[digit]->setChecked(true);
-            o->Combo4[digit]->setCurrentIndex(window - 1);
+            test::control<QCheckBox>(o, "Check3", digit)->setChecked(true);
+            test::control<QComboBox>(o, "Combo4", digit)->setCurrentIndex(window - 1);
         };
-        place(0, 30);                       // sequence number
-        o->Check3[4]->setChecked(true);     // counted from 0
-        place(1, 29);                       // ticket number
-        place(3, 28);                       // data column
-        o->Combo4[4]->setCurrentIndex(149); // column 150
+        place(0, 30);                                                   // sequence number
+        test::control<QCheckBox>(o, "Check3(4)")->setChecked(true);     // counted from 0
+        place(1, 29);                                                   // ticket number
+        place(3, 28);                                                   // data column
+        test::control<QComboBox>(o, "Combo4(4)")->setCurrentIndex(149); // column 150
         f.setRoute(QStringLiteral("00123"), QStringLiteral("1"));
 
         QCOMPARE(f.degit(30)->Value().toInt(), 0);
@@ -137,7 +138,7 @@ class TestDriveStep : public QObject {
         QCOMPARE(f.degit(30)->Value().toInt(), 1);
         QCOMPARE(f.degit(29)->Value().toInt(), 42);
 
-        o->Check3[4]->setChecked(false);
+        test::control<QCheckBox>(o, "Check3(4)")->setChecked(false);
         f.back();
         QCOMPARE(f.degit(30)->Value().toInt(), 1);
 
@@ -156,7 +157,7 @@ class TestDriveStep : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(3);
         f.writeRoute(QStringLiteral("1"), route);
-        f.opt()->Combo6->setCurrentIndex(1);
+        test::control<QComboBox>(f.opt(), "Combo6")->setCurrentIndex(1);
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         ChimeiCtl_C2* line = f.board()->ChimeiCtl;
         const QImage first = line->surface().copy();
@@ -177,7 +178,7 @@ class TestDriveStep : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(4);
         f.writeRoute(QStringLiteral("1"), route);
-        f.opt()->txtSelectSound[7]->setText(f.sound(QStringLiteral("step.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(7)")->setText(f.sound(QStringLiteral("step.wav")));
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         f.forward();
         frmCtl* c = f.ctl();
@@ -231,12 +232,12 @@ class TestDriveStep : public QObject {
         const QList<RouteRecord> route = withColumn(numberedRoute(2), 31, {7, static_cast<qint16>(value)});
         f.writeRoute(QStringLiteral("1"), route);
         frmOption* o = f.opt();
-        o->Option2[1]->setChecked(true);
-        o->Combo1->setCurrentIndex(30); // column 31
-        o->txtSelectSound[7]->setText(f.sound(QStringLiteral("fixed.wav")));
-        o->txtSelectSound[8]->setText(f.sound(QStringLiteral("one.wav")));
-        o->txtSelectSound[9]->setText(f.sound(QStringLiteral("two.wav")));
-        o->txtSelectSound[10]->setText(f.sound(QStringLiteral("three.wav")));
+        test::control<QRadioButton>(o, "Option2(1)")->setChecked(true);
+        test::control<QComboBox>(o, "Combo1")->setCurrentIndex(30); // column 31
+        test::control<QLineEdit>(o, "txtSelectSound(7)")->setText(f.sound(QStringLiteral("fixed.wav")));
+        test::control<QLineEdit>(o, "txtSelectSound(8)")->setText(f.sound(QStringLiteral("one.wav")));
+        test::control<QLineEdit>(o, "txtSelectSound(9)")->setText(f.sound(QStringLiteral("two.wav")));
+        test::control<QLineEdit>(o, "txtSelectSound(10)")->setText(f.sound(QStringLiteral("three.wav")));
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         f.audio.log.clear();
         f.forward();
@@ -255,8 +256,8 @@ class TestDriveStep : public QObject {
         DriveFixture f;
         const QList<RouteRecord> route = numberedRoute(3);
         f.writeRoute(QStringLiteral("1"), route);
-        f.opt()->txtSelectSound[7]->setText(f.sound(QStringLiteral("step.wav")));
-        f.opt()->Option6[0]->setChecked(true);
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(7)")->setText(f.sound(QStringLiteral("step.wav")));
+        test::control<QRadioButton>(f.opt(), "Option6(0)")->setChecked(true);
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
 
         int stopDuringPlay = -1;
@@ -275,7 +276,7 @@ class TestDriveStep : public QObject {
         QVERIFY(showsRow(f, route, 2));
 
         // Played without waiting, the sound is only started.
-        f.opt()->Option6[1]->setChecked(true);
+        test::control<QRadioButton>(f.opt(), "Option6(1)")->setChecked(true);
         f.forward();
         QVERIFY(!waited);
         QVERIFY(showsRow(f, route, 3));

@@ -16,6 +16,7 @@
 #include "devices/display/LabelColor.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/ScriptedPickers.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -79,15 +80,17 @@ class TestFrmOption : public QObject {
         QCOMPARE(toColorRef(o->palette().color(QPalette::Window)), 0x00C0C0C0u);
         static const int ys[6] = {3, 60, 116, 172, 228, 284};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(o->Option1[i]->geometry(), QRect(6, ys[i], 83, 56));
-            QVERIFY(o->Option1[i]->isCheckable());
-            QCOMPARE(o->Frame1[i]->objectName(), QStringLiteral("Frame1(%1)").arg(i));
+            QCOMPARE(test::control<QPushButton>(o, "Option1", i)->geometry(), QRect(6, ys[i], 83, 56));
+            QVERIFY(test::control<QPushButton>(o, "Option1", i)->isCheckable());
+            QCOMPARE(test::control<QGroupBox>(o, "Frame1", i)->objectName(),
+                     QStringLiteral("Frame1(%1)").arg(i));
         }
-        QCOMPARE(o->pages->geometry(), QRect(97, 5, 533, 333));
-        QCOMPARE(o->Command4->geometry(), QRect(533, 343, 92, 25));
-        QCOMPARE(o->Command4->text(), QStringLiteral("OK"));
-        QVERIFY(o->Option1[0]->isChecked());
-        QCOMPARE(o->pages->currentWidget(), o->Frame1[0]);
+        QCOMPARE(test::control<QStackedWidget>(o, "pages")->geometry(), QRect(97, 5, 533, 333));
+        QCOMPARE(test::control<QPushButton>(o, "Command4")->geometry(), QRect(533, 343, 92, 25));
+        QCOMPARE(test::control<QPushButton>(o, "Command4")->text(), QStringLiteral("OK"));
+        QVERIFY(test::control<QPushButton>(o, "Option1(0)")->isChecked());
+        QCOMPARE(test::control<QStackedWidget>(o, "pages")->currentWidget(),
+                 test::control<QGroupBox>(o, "Frame1(0)"));
     }
 
     void pagesFollowTheirButtonsAndReopenWhereLeft() {
@@ -96,25 +99,29 @@ class TestFrmOption : public QObject {
         frmOption* o = f.app->option;
         o->show();
         for (int i : {3, 1, 5, 2, 4, 0, 3}) {
-            o->Option1[i]->click();
-            QCOMPARE(o->pages->currentWidget(), o->Frame1[i]);
+            test::control<QPushButton>(o, "Option1", i)->click();
+            QCOMPARE(test::control<QStackedWidget>(o, "pages")->currentWidget(),
+                     test::control<QGroupBox>(o, "Frame1", i));
             for (int j = 0; j < 6; ++j)
-                QCOMPARE(o->Option1[j]->isChecked(), j == i);
+                QCOMPARE(test::control<QPushButton>(o, "Option1", j)->isChecked(), j == i);
         }
-        o->Option1[4]->click();
-        o->Option5[0]->click();
-        QCOMPARE(o->soundPages->currentWidget(), o->Frame2[0]);
-        QVERIFY(!o->Option5[1]->isChecked());
+        test::control<QPushButton>(o, "Option1(4)")->click();
+        test::control<QPushButton>(o, "Option5(0)")->click();
+        QCOMPARE(test::control<QStackedWidget>(o, "soundPages")->currentWidget(),
+                 test::control<QGroupBox>(o, "Frame2(0)"));
+        QVERIFY(!test::control<QPushButton>(o, "Option5(1)")->isChecked());
         // Page buttons and sub-page buttons do not take each other out.
-        QVERIFY(o->Option1[4]->isChecked());
-        o->Option5[1]->click();
-        QCOMPARE(o->soundPages->currentWidget(), o->Frame2[1]);
+        QVERIFY(test::control<QPushButton>(o, "Option1(4)")->isChecked());
+        test::control<QPushButton>(o, "Option5(1)")->click();
+        QCOMPARE(test::control<QStackedWidget>(o, "soundPages")->currentWidget(),
+                 test::control<QGroupBox>(o, "Frame2(1)"));
 
-        o->Command4->click();
+        test::control<QPushButton>(o, "Command4")->click();
         QVERIFY(o->isHidden());
         o->show();
-        QCOMPARE(o->pages->currentWidget(), o->Frame1[4]);
-        QVERIFY(o->Option1[4]->isChecked());
+        QCOMPARE(test::control<QStackedWidget>(o, "pages")->currentWidget(),
+                 test::control<QGroupBox>(o, "Frame1(4)"));
+        QVERIFY(test::control<QPushButton>(o, "Option1(4)")->isChecked());
     }
 
     void onlyOkCloses() {
@@ -126,7 +133,7 @@ class TestFrmOption : public QObject {
         QVERIFY(o->isVisible());
         o->close();
         QVERIFY(o->isVisible());
-        o->Command4->click();
+        test::control<QPushButton>(o, "Command4")->click();
         QVERIFY(o->isHidden());
     }
 
@@ -276,7 +283,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         frmOption* o = f.app->option;
-        QCheckBox* check = o->Check3[box];
+        QCheckBox* check = test::control<QCheckBox>(o, "Check3", box);
         QCOMPARE(check->text().simplified(), pieces.join(QLatin1Char(' ')));
         // Each list lies over the run of spaces after its piece, within the caption.
         const QFontMetrics fm(check->font());
@@ -284,11 +291,11 @@ class TestFrmOption : public QObject {
         int previousRight = check->x();
         for (int i = 0; i < lists.size(); ++i) {
             before += pieces[i];
-            const QRect list = o->Combo4[lists[i]]->geometry();
+            const QRect list = test::control<QComboBox>(o, "Combo4", lists[i])->geometry();
             QVERIFY(list.left() >= check->x() + fm.horizontalAdvance(before));
             QVERIFY(list.left() > previousRight);
             QVERIFY(list.right() < check->geometry().right());
-            QCOMPARE(o->Combo4[lists[i]]->parentWidget(), check->parentWidget());
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", lists[i])->parentWidget(), check->parentWidget());
             previousRight = list.right();
             before += QString(check->text().mid(before.size()).indexOf(pieces[i + 1]), QLatin1Char(' '));
         }
@@ -300,51 +307,61 @@ class TestFrmOption : public QObject {
         frmOption* o = f.app->option;
         for (QLineEdit* e : o->findChildren<QLineEdit*>())
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
-        QVERIFY(o->Check1->isChecked());
-        QCOMPARE(o->Command5[0]->color(), 0x00008000u);
-        QCOMPARE(o->Command5[1]->color(), 0x0000C000u);
-        QCOMPARE(o->Command5[2]->color(), 0x0000C000u);
-        QCOMPARE(o->Combo2->currentIndex(), 0);
-        QVERIFY(!o->Check2->isChecked());
+        QVERIFY(test::control<QCheckBox>(o, "Check1")->isChecked());
+        QCOMPARE(test::control<ColorButton>(o, "Command5(0)")->color(), 0x00008000u);
+        QCOMPARE(test::control<ColorButton>(o, "Command5(1)")->color(), 0x0000C000u);
+        QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x0000C000u);
+        QCOMPARE(test::control<QComboBox>(o, "Combo2")->currentIndex(), 0);
+        QVERIFY(!test::control<QCheckBox>(o, "Check2")->isChecked());
         for (int i : {0, 7, 3, 4})
-            QVERIFY(o->Option3[i]->isChecked());
+            QVERIFY(test::control<QRadioButton>(o, "Option3", i)->isChecked());
         for (int i : {1, 6, 2, 5})
-            QVERIFY(!o->Option3[i]->isChecked());
-        QCOMPARE(o->Command8[0]->color(), 0x00808080u);
-        QCOMPARE(o->Command8[1]->color(), 0x00969696u);
-        QCOMPARE(o->Command8[2]->color(), 0x0072D2F8u);
-        QCOMPARE(o->Q_Degit1->Value().toString(), QStringLiteral("123"));
-        QCOMPARE(o->Q_Degit1->DegitSize(), qint16(0));
-        for (QCheckBox* c : o->Check3)
+            QVERIFY(!test::control<QRadioButton>(o, "Option3", i)->isChecked());
+        QCOMPARE(test::control<ColorButton>(o, "Command8(0)")->color(), 0x00808080u);
+        QCOMPARE(test::control<ColorButton>(o, "Command8(1)")->color(), 0x00969696u);
+        QCOMPARE(test::control<ColorButton>(o, "Command8(2)")->color(), 0x0072D2F8u);
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->Value().toString(), QStringLiteral("123"));
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->DegitSize(), qint16(0));
+        for (QCheckBox* c : test::controls<QCheckBox>(o, "Check3", 5))
             QVERIFY(!c->isChecked());
         for (int i = 0; i < 5; ++i) {
-            QCOMPARE(o->Combo4[i]->currentIndex(), 0);
-            QCOMPARE(o->Combo4[i]->count(), i == 4 ? 150 : 30);
-            QCOMPARE(o->Combo4[i]->itemText(0), QStringLiteral("1"));
-            QCOMPARE(o->Combo4[i]->itemText(o->Combo4[i]->count() - 1),
-                     QString::number(o->Combo4[i]->count()));
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", i)->currentIndex(), 0);
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", i)->count(), i == 4 ? 150 : 30);
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", i)->itemText(0), QStringLiteral("1"));
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", i)
+                         ->itemText(test::control<QComboBox>(o, "Combo4", i)->count() - 1),
+                     QString::number(test::control<QComboBox>(o, "Combo4", i)->count()));
         }
-        QCOMPARE(o->Combo1->count(), 150);
-        QCOMPARE(o->Combo1->currentIndex(), 0);
-        QCOMPARE(o->Command9[0]->color(), 0x00808080u);
-        QCOMPARE(o->Command9[1]->color(), 0x0000FFFFu);
-        QCOMPARE(o->Command9[2]->color(), 0x0000FFFFu);
-        for (QComboBox* c : {o->Combo3, o->Combo5, o->Combo6})
+        QCOMPARE(test::control<QComboBox>(o, "Combo1")->count(), 150);
+        QCOMPARE(test::control<QComboBox>(o, "Combo1")->currentIndex(), 0);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(0)")->color(), 0x00808080u);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(1)")->color(), 0x0000FFFFu);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(2)")->color(), 0x0000FFFFu);
+        for (QComboBox* c : {test::control<QComboBox>(o, "Combo3"), test::control<QComboBox>(o, "Combo5"),
+                             test::control<QComboBox>(o, "Combo6")})
             QCOMPARE(c->currentIndex(), -1);
-        QCOMPARE(o->Combo3->count(), 5);
-        QCOMPARE(o->Combo6->itemText(1), QStringLiteral("「次は」を表示（「は」が小さい）"));
-        QCOMPARE(o->Combo5->itemText(3), QStringLiteral("「は」だけゴシック体"));
-        QVERIFY(!o->Check4->isChecked() && !o->Check5->isChecked());
-        QVERIFY(o->Option6[1]->isChecked() && !o->Option6[0]->isChecked());
-        QVERIFY(o->Option7[0]->isChecked() && !o->Option7[1]->isChecked());
-        QVERIFY(o->Option2[0]->isChecked() && !o->Option2[1]->isChecked());
-        QVERIFY(o->Option2[2]->isChecked() && !o->Option2[3]->isChecked());
-        QVERIFY(o->Option5[1]->isChecked());
-        QCOMPARE(o->soundPages->currentWidget(), o->Frame2[1]);
-        QVERIFY(!o->chkUseSeiriPrev->isChecked());
-        QVERIFY(o->Option4[0]->isChecked());
-        QCOMPARE(o->Label10->text(), Clock::instance().now().date().toString(QStringLiteral("yyyy/MM/dd")));
-        QVERIFY(o->Label10->frameShape() != QFrame::NoFrame);
+        QCOMPARE(test::control<QComboBox>(o, "Combo3")->count(), 5);
+        QCOMPARE(test::control<QComboBox>(o, "Combo6")->itemText(1),
+                 QStringLiteral("「次は」を表示（「は」が小さい）"));
+        QCOMPARE(test::control<QComboBox>(o, "Combo5")->itemText(3), QStringLiteral("「は」だけゴシック体"));
+        QVERIFY(!test::control<QCheckBox>(o, "Check4")->isChecked() &&
+                !test::control<QCheckBox>(o, "Check5")->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option6(1)")->isChecked() &&
+                !test::control<QRadioButton>(o, "Option6(0)")->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option7(0)")->isChecked() &&
+                !test::control<QRadioButton>(o, "Option7(1)")->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option2(0)")->isChecked() &&
+                !test::control<QRadioButton>(o, "Option2(1)")->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option2(2)")->isChecked() &&
+                !test::control<QRadioButton>(o, "Option2(3)")->isChecked());
+        QVERIFY(test::control<QPushButton>(o, "Option5(1)")->isChecked());
+        QCOMPARE(test::control<QStackedWidget>(o, "soundPages")->currentWidget(),
+                 test::control<QGroupBox>(o, "Frame2(1)"));
+        QVERIFY(!test::control<QCheckBox>(o, "chkUseSeiriPrev")->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option4(0)")->isChecked());
+        QCOMPARE(test::control<QLabel>(o, "Label10")->text(),
+                 Clock::instance().now().date().toString(QStringLiteral("yyyy/MM/dd")));
+        QVERIFY(test::control<QLabel>(o, "Label10")->frameShape() != QFrame::NoFrame);
         // Without a settings file the custom colours start black.
         for (int i = 0; i < 17; ++i)
             QCOMPARE(f.app->ini->customColors()[i], 0u);
@@ -353,7 +370,7 @@ class TestFrmOption : public QObject {
     void combo2Entries() {
         BoardFixture f;
         f.start();
-        QComboBox* c = f.app->option->Combo2;
+        QComboBox* c = test::control<QComboBox>(f.app->option, "Combo2");
         const QStringList expected = {
             QStringLiteral("1,2,3... 30 （既定の表示）"), QStringLiteral("0,1,2... 29"),
             QStringLiteral("「なし」、1,2... 29"),        QStringLiteral("「なし」、2,3... 30"),
@@ -373,63 +390,71 @@ class TestFrmOption : public QObject {
         f.start();
         frmOption* o = f.app->option;
         o->show();
-        o->Option1[1]->click();
-        QVERIFY(o->Frame3->isEnabled());
-        o->Check1->click();
-        QVERIFY(!o->Frame3->isEnabled());
-        o->Check1->click();
-        QVERIFY(o->Frame3->isEnabled());
+        test::control<QPushButton>(o, "Option1(1)")->click();
+        QVERIFY(test::control<QGroupBox>(o, "Frame3")->isEnabled());
+        test::control<QCheckBox>(o, "Check1")->click();
+        QVERIFY(!test::control<QGroupBox>(o, "Frame3")->isEnabled());
+        test::control<QCheckBox>(o, "Check1")->click();
+        QVERIFY(test::control<QGroupBox>(o, "Frame3")->isEnabled());
 
-        for (QGroupBox* g : o->Frame6)
+        for (QGroupBox* g : test::controls<QGroupBox>(o, "Frame6", 3))
             QVERIFY(g->isHidden() && !g->isEnabled());
-        o->Option3[1]->click();
-        for (QGroupBox* g : o->Frame6)
+        test::control<QRadioButton>(o, "Option3(1)")->click();
+        for (QGroupBox* g : test::controls<QGroupBox>(o, "Frame6", 3))
             QVERIFY(g->isVisible() && g->isEnabled());
-        o->Option3[6]->click();
-        o->txtSelectPanel[0]->setText(QStringLiteral("/p/a.bmp"));
-        o->Option3[0]->click();
-        for (QGroupBox* g : o->Frame6)
+        test::control<QRadioButton>(o, "Option3(6)")->click();
+        test::control<QLineEdit>(o, "txtSelectPanel(0)")->setText(QStringLiteral("/p/a.bmp"));
+        test::control<QRadioButton>(o, "Option3(0)")->click();
+        for (QGroupBox* g : test::controls<QGroupBox>(o, "Frame6", 3))
             QVERIFY(g->isHidden() && !g->isEnabled());
         // Hidden, not forgotten.
-        o->Option3[1]->click();
-        QVERIFY(o->Option3[6]->isChecked());
-        QCOMPARE(o->txtSelectPanel[0]->text(), QStringLiteral("/p/a.bmp"));
+        test::control<QRadioButton>(o, "Option3(1)")->click();
+        QVERIFY(test::control<QRadioButton>(o, "Option3(6)")->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectPanel(0)")->text(), QStringLiteral("/p/a.bmp"));
 
-        o->Option1[2]->click();
+        test::control<QPushButton>(o, "Option1(2)")->click();
         struct Rule {
             int check;
             QList<QWidget*> follows;
         };
-        const QList<Rule> rules = {{0, {o->Combo4[0], o->Check3[4]}},
-                                   {1, {o->Combo4[1]}},
-                                   {2, {o->Combo4[2]}},
-                                   {3, {o->Combo4[4], o->Combo4[3]}}};
+        const QList<Rule> rules = {
+            {0, {test::control<QComboBox>(o, "Combo4(0)"), test::control<QCheckBox>(o, "Check3(4)")}},
+            {1, {test::control<QComboBox>(o, "Combo4(1)")}},
+            {2, {test::control<QComboBox>(o, "Combo4(2)")}},
+            {3, {test::control<QComboBox>(o, "Combo4(4)"), test::control<QComboBox>(o, "Combo4(3)")}}};
         for (const Rule& r : rules) {
             for (QWidget* w : r.follows)
                 QVERIFY(!w->isEnabled());
-            o->Check3[r.check]->click();
+            test::control<QCheckBox>(o, "Check3", r.check)->click();
             for (QWidget* w : r.follows)
                 QVERIFY(w->isEnabled());
         }
         // Count-from-0 stays checked while disabled.
-        o->Check3[4]->click();
-        QVERIFY(o->Check3[4]->isChecked());
-        o->Check3[0]->click();
-        QVERIFY(o->Check3[4]->isChecked() && !o->Check3[4]->isEnabled());
+        test::control<QCheckBox>(o, "Check3(4)")->click();
+        QVERIFY(test::control<QCheckBox>(o, "Check3(4)")->isChecked());
+        test::control<QCheckBox>(o, "Check3(0)")->click();
+        QVERIFY(test::control<QCheckBox>(o, "Check3(4)")->isChecked() &&
+                !test::control<QCheckBox>(o, "Check3(4)")->isEnabled());
 
-        o->Option1[5]->click();
-        QVERIFY(o->Frame10->isHidden() && o->Frame7->isHidden());
-        o->chkUseSeiriPrev->click();
-        QVERIFY(o->Frame10->isVisible() && o->Frame10->isEnabled() && o->Frame7->isVisible() &&
-                o->Frame7->isEnabled());
+        test::control<QPushButton>(o, "Option1(5)")->click();
+        QVERIFY(test::control<QGroupBox>(o, "Frame10")->isHidden() &&
+                test::control<QGroupBox>(o, "Frame7")->isHidden());
+        test::control<QCheckBox>(o, "chkUseSeiriPrev")->click();
+        QVERIFY(test::control<QGroupBox>(o, "Frame10")->isVisible() &&
+                test::control<QGroupBox>(o, "Frame10")->isEnabled() &&
+                test::control<QGroupBox>(o, "Frame7")->isVisible() &&
+                test::control<QGroupBox>(o, "Frame7")->isEnabled());
 
         // The sound choices enable nothing.
-        o->Option1[4]->click();
-        for (QRadioButton* choice : {o->Option2[1], o->Option2[3], o->Option6[0], o->Option7[1]}) {
+        test::control<QPushButton>(o, "Option1(4)")->click();
+        for (QRadioButton* choice :
+             {test::control<QRadioButton>(o, "Option2(1)"), test::control<QRadioButton>(o, "Option2(3)"),
+              test::control<QRadioButton>(o, "Option6(0)"), test::control<QRadioButton>(o, "Option7(1)")}) {
             choice->click();
             for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
-                QVERIFY(o->txtSelectSound[i]->isEnabled() && o->cmdSelectSound[i]->isEnabled());
-            QVERIFY(o->Combo1->isEnabled());
+                QVERIFY(test::control<QLineEdit>(o, "txtSelectSound", i)->isEnabled() &&
+                        test::control<QPushButton>(o, "cmdSelectSound", i)->isEnabled());
+            QVERIFY(test::control<QComboBox>(o, "Combo1")->isEnabled());
         }
     }
 
@@ -448,13 +473,20 @@ class TestFrmOption : public QObject {
         r.UsePreview = 1;
         o->SetOptionInfo();
         o->show();
-        QVERIFY(!o->Frame3->isEnabled());
-        QVERIFY(o->Option3[1]->isChecked() && !o->Option3[0]->isChecked());
-        for (QGroupBox* g : o->Frame6)
+        QVERIFY(!test::control<QGroupBox>(o, "Frame3")->isEnabled());
+        QVERIFY(test::control<QRadioButton>(o, "Option3(1)")->isChecked() &&
+                !test::control<QRadioButton>(o, "Option3(0)")->isChecked());
+        for (QGroupBox* g : test::controls<QGroupBox>(o, "Frame6", 3))
             QVERIFY(!g->isHidden() && g->isEnabled());
-        QVERIFY(o->Check3[4]->isChecked() && !o->Check3[4]->isEnabled() && !o->Combo4[0]->isEnabled());
-        QVERIFY(o->Combo4[4]->isEnabled() && o->Combo4[3]->isEnabled() && !o->Combo4[1]->isEnabled());
-        QVERIFY(!o->Frame10->isHidden() && o->Frame10->isEnabled() && !o->Frame7->isHidden());
+        QVERIFY(test::control<QCheckBox>(o, "Check3(4)")->isChecked() &&
+                !test::control<QCheckBox>(o, "Check3(4)")->isEnabled() &&
+                !test::control<QComboBox>(o, "Combo4(0)")->isEnabled());
+        QVERIFY(test::control<QComboBox>(o, "Combo4(4)")->isEnabled() &&
+                test::control<QComboBox>(o, "Combo4(3)")->isEnabled() &&
+                !test::control<QComboBox>(o, "Combo4(1)")->isEnabled());
+        QVERIFY(!test::control<QGroupBox>(o, "Frame10")->isHidden() &&
+                test::control<QGroupBox>(o, "Frame10")->isEnabled() &&
+                !test::control<QGroupBox>(o, "Frame7")->isHidden());
 
         // And back.
         r.AutoTicketNumbers = 1;
@@ -462,10 +494,11 @@ class TestFrmOption : public QObject {
         r.PanelsIndividual = 0;
         r.UsePreview = 0;
         o->SetOptionInfo();
-        QVERIFY(o->Frame3->isEnabled());
-        for (QGroupBox* g : o->Frame6)
+        QVERIFY(test::control<QGroupBox>(o, "Frame3")->isEnabled());
+        for (QGroupBox* g : test::controls<QGroupBox>(o, "Frame6", 3))
             QVERIFY(g->isHidden());
-        QVERIFY(o->Frame10->isHidden() && !o->Frame7->isEnabled());
+        QVERIFY(test::control<QGroupBox>(o, "Frame10")->isHidden() &&
+                !test::control<QGroupBox>(o, "Frame7")->isEnabled());
     }
 
     void okAppliesTheOptionsToTheBoard() {
@@ -476,37 +509,37 @@ class TestFrmOption : public QObject {
         Form1* board = f.app->form1;
         o->show();
 
-        o->Option1[2]->click();
+        test::control<QPushButton>(o, "Option1(2)")->click();
         const quint32 colors[3] = {0x00203040, 0x00506070, 0x00A0B0C0};
         for (int i = 0; i < 3; ++i) {
             pickers.colorAnswer = colors[i];
-            o->Command8[i]->click();
-            QCOMPARE(o->Command8[i]->color(), colors[i]);
+            test::control<ColorButton>(o, "Command8", i)->click();
+            QCOMPARE(test::control<ColorButton>(o, "Command8", i)->color(), colors[i]);
         }
         // The preview follows at once; the board waits for OK.
-        QCOMPARE(o->Q_Degit1->BackColor(), colors[0]);
-        QCOMPARE(o->Q_Degit1->BaseForeColor(), colors[1]);
-        QCOMPARE(o->Q_Degit1->DegitForeColor(), colors[2]);
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->BackColor(), colors[0]);
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->BaseForeColor(), colors[1]);
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->DegitForeColor(), colors[2]);
         QCOMPARE(board->Degit[1]->BackColor(), 0x00808080u);
 
         pickers.colorAnswer = 0x00111111;
-        o->Command9[0]->click();
+        test::control<ColorButton>(o, "Command9(0)")->click();
         pickers.colorAnswer = 0x00222222;
-        o->Command9[1]->click();
+        test::control<ColorButton>(o, "Command9(1)")->click();
         pickers.colorAnswer = 0x00333333;
-        o->Command9[2]->click();
+        test::control<ColorButton>(o, "Command9(2)")->click();
         pickers.colorAnswer = 0x00445566;
-        o->Command5[1]->click();
-        o->Combo3->setCurrentIndex(4);
-        o->Check4->setChecked(true);
-        o->Combo6->setCurrentIndex(2);
-        o->Combo5->setCurrentIndex(3);
-        o->Check5->setChecked(true);
-        o->Check1->setChecked(false);
+        test::control<ColorButton>(o, "Command5(1)")->click();
+        test::control<QComboBox>(o, "Combo3")->setCurrentIndex(4);
+        test::control<QCheckBox>(o, "Check4")->setChecked(true);
+        test::control<QComboBox>(o, "Combo6")->setCurrentIndex(2);
+        test::control<QComboBox>(o, "Combo5")->setCurrentIndex(3);
+        test::control<QCheckBox>(o, "Check5")->setChecked(true);
+        test::control<QCheckBox>(o, "Check1")->setChecked(false);
         f.app->ctl->Option4[1]->setChecked(true);
         QCOMPARE(board->ChimeiCtl->TsugiwaMode(), qint16(0));
 
-        o->Command4->click();
+        test::control<QPushButton>(o, "Command4")->click();
         QVERIFY(o->isHidden());
         for (int k = 1; k <= 30; ++k) {
             QCOMPARE(board->Degit[k]->BackColor(), colors[0]);
@@ -529,8 +562,8 @@ class TestFrmOption : public QObject {
         QVERIFY(c->TsugiwaBold());
 
         o->show();
-        o->Check1->setChecked(true);
-        o->Command4->click();
+        test::control<QCheckBox>(o, "Check1")->setChecked(true);
+        test::control<QPushButton>(o, "Command4")->click();
         for (int k = 1; k <= 30; ++k)
             QVERIFY(!board->lblSeiriNum[k]->isHidden());
         QVERIFY(board->lblSeiriNum[0]->isHidden());
@@ -541,7 +574,7 @@ class TestFrmOption : public QObject {
         f.start();
         frmOption* o = f.app->option;
         o->show();
-        o->Command4->click();
+        test::control<QPushButton>(o, "Command4")->click();
         ChimeiCtl_C2* c = f.app->form1->ChimeiCtl;
         QCOMPARE(c->FontMode(), qint16(-1));
         QCOMPARE(c->TsugiwaFontMode(), qint16(-1));
@@ -559,15 +592,15 @@ class TestFrmOption : public QObject {
         frmOption* o = f.app->option;
         pickers.colorAnswer.reset();
         pickers.editCustom = [](quint32* table) { table[16] = 0x00ABCDEF; };
-        o->Command5[0]->click();
+        test::control<ColorButton>(o, "Command5(0)")->click();
         QCOMPARE(pickers.colorsIn.value(0), 0x00008000u);
         QCOMPARE(pickers.customPointer, f.app->ini->customColors());
-        QCOMPARE(o->Command5[0]->color(), 0x00008000u); // cancelled
+        QCOMPARE(test::control<ColorButton>(o, "Command5(0)")->color(), 0x00008000u); // cancelled
         pickers.editCustom = nullptr;
         pickers.colorAnswer = 0x00FF0000;
-        o->Command9[1]->click();
+        test::control<ColorButton>(o, "Command9(1)")->click();
         QCOMPARE(pickers.customSeen.value(1).value(16), 0x00ABCDEFu);
-        QCOMPARE(o->Command9[1]->color(), 0x00FF0000u);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(1)")->color(), 0x00FF0000u);
         QCOMPARE(f.app->form1->ChimeiCtl->ForeColor(), 0x0080C0FFu); // not before OK
     }
 
@@ -600,7 +633,8 @@ class TestFrmOption : public QObject {
         f.start();
         ScriptedPickers pickers;
         frmOption* o = f.app->option;
-        o->Option3[1]->setChecked(true); // the picture pickers stand in frames shown only then
+        test::control<QRadioButton>(o, "Option3(1)")
+            ->setChecked(true); // the picture pickers stand in frames shown only then
         QLineEdit* edit = child<QLineEdit>(o, target);
         edit->setText(QStringLiteral("/old"));
 
@@ -656,7 +690,7 @@ class TestFrmOption : public QObject {
         f.start();
         ScriptedPickers pickers;
         frmOption* o = f.app->option;
-        o->Option3[1]->setChecked(true);
+        test::control<QRadioButton>(o, "Option3(1)")->setChecked(true);
         QLineEdit* edit = child<QLineEdit>(o, box);
         edit->setText(QStringLiteral("/old/運賃"));
         o->GetOptionInfo();
@@ -707,14 +741,14 @@ class TestFrmOption : public QObject {
         ScriptedPickers pickers;
         frmOption* o = f.app->option;
         for (int i = 0; i < 2; ++i) {
-            o->Text2[i]->setText(QStringLiteral("/kept"));
+            test::control<QLineEdit>(o, "Text2", i)->setText(QStringLiteral("/kept"));
             pickers.folderAnswer.clear();
-            o->Command3[i]->click();
-            QCOMPARE(o->Text2[i]->text(), QStringLiteral("/kept"));
+            test::control<QPushButton>(o, "Command3", i)->click();
+            QCOMPARE(test::control<QLineEdit>(o, "Text2", i)->text(), QStringLiteral("/kept"));
             // Written as it comes, trailing separator and all.
             pickers.folderAnswer = QStringLiteral("/data/運賃/");
-            o->Command3[i]->click();
-            QCOMPARE(o->Text2[i]->text(), QStringLiteral("/data/運賃/"));
+            test::control<QPushButton>(o, "Command3", i)->click();
+            QCOMPARE(test::control<QLineEdit>(o, "Text2", i)->text(), QStringLiteral("/data/運賃/"));
         }
         QCOMPARE(pickers.prompts, QList<QString>(4, QStringLiteral("フォルダーを選択してください")));
     }
@@ -725,11 +759,12 @@ class TestFrmOption : public QObject {
         ScriptedPickers pickers;
         pickers.fail = true;
         frmOption* o = f.app->option;
-        o->Command5[2]->click();
-        o->Command3[0]->click();
-        o->cmdSelectSound[7]->click();
-        QCOMPARE(o->Command5[2]->color(), 0x0000C000u);
-        QVERIFY(o->Text2[0]->text().isEmpty() && o->txtSelectSound[7]->text().isEmpty());
+        test::control<ColorButton>(o, "Command5(2)")->click();
+        test::control<QPushButton>(o, "Command3(0)")->click();
+        test::control<QPushButton>(o, "cmdSelectSound(7)")->click();
+        QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x0000C000u);
+        QVERIFY(test::control<QLineEdit>(o, "Text2(0)")->text().isEmpty() &&
+                test::control<QLineEdit>(o, "txtSelectSound(7)")->text().isEmpty());
         QCOMPARE(MessageBox::shown().size(), 3);
         QVERIFY(MessageBox::shown().first().text.startsWith(QStringLiteral("エラー Code:")));
     }
@@ -740,13 +775,13 @@ class TestFrmOption : public QObject {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
         frmOption* o = f.app->option;
-        o->Command10[0]->click(); // empty: nothing to open
+        test::control<QPushButton>(o, "Command10(0)")->click(); // empty: nothing to open
         QVERIFY(catcher.opened.isEmpty());
         const QString odd = QStringLiteral("/tmp/運賃 $(touch x); rm -rf ~ `id`");
-        o->Text2[0]->setText(odd);
-        o->Command10[0]->click();
-        o->Text2[1]->setText(QStringLiteral("/srv/放送/"));
-        o->Command10[1]->click();
+        test::control<QLineEdit>(o, "Text2(0)")->setText(odd);
+        test::control<QPushButton>(o, "Command10(0)")->click();
+        test::control<QLineEdit>(o, "Text2(1)")->setText(QStringLiteral("/srv/放送/"));
+        test::control<QPushButton>(o, "Command10(1)")->click();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened.size(), 2);
         QVERIFY(catcher.opened[0].isLocalFile());

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "TestMain.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "support/FakeSpeechEngine.h"
 
@@ -410,7 +411,7 @@ class TestNested : public QObject {
                 windowsLockedInDialog =
                     !f.board()->isEnabled() && (which != QLatin1String("options") || !f.ctl()->isEnabled());
                 if (which == QLatin1String("options")) {
-                    f.click(f.opt()->Command4); // OK
+                    f.click(test::control<QPushButton>(f.opt(), "Command4")); // OK
                 } else {
                     QApplication::activeModalWidget()->close();
                 }
@@ -440,8 +441,8 @@ class TestNested : public QObject {
         ChimeiCtl_C2* line = app.form1->ChimeiCtl;
         line->setScrollStartWait(0);
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
-        app.option->Text2[0]->setText(dir.filePath(QStringLiteral("fare")));
-        app.option->Text2[1]->setText(dir.path());
+        test::control<QLineEdit>(app.option, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
+        test::control<QLineEdit>(app.option, "Text2(1)")->setText(dir.path());
         const QList<RouteRecord> route = mixedRoute();
         {
             QFile fare(dir.filePath(QStringLiteral("fare/1.hy3")));

@@ -30,6 +30,7 @@
 #include "devices/display/PictureBox.h"
 #include "devices/platform/Services.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "ui/board/frmCtl.h"
 #include "ui/companion/QtCompanion.h"
@@ -123,9 +124,9 @@ class TestPreview : public QObject {
 
     // The plug-in controls are usable only while the preview is switched on.
     void choosePlugin(const QString& path) {
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         companion.fileAnswers = {path};
-        opt->Command1->click();
+        test::control<QPushButton>(opt, "Command1")->click();
     }
 
     // A loaded route of three stops, without going through a fare file.
@@ -186,12 +187,12 @@ class TestPreview : public QObject {
         QCOMPARE(call.title, QStringLiteral("プラグインの選択"));
 
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(opt->txtSeiriPlgDir->text(), path);
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), path);
         const auto plugin = ticket::load(path);
         QVERIFY(plugin);
-        QCOMPARE(listLines(opt->List1), plgPropertyLines(plugin->info()));
-        QCOMPARE(opt->List1->count(), lineCount);
-        QCOMPARE(opt->txtPlginComment->toPlainText(), plugin->notes);
+        QCOMPARE(listLines(test::control<QListWidget>(opt, "List1")), plgPropertyLines(plugin->info()));
+        QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), lineCount);
+        QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), plugin->notes);
         QCOMPARE(ctl->picSeirikenPrev->size(), size);
         QStringList listed;
         for (int i = 0; i < ctl->Combo1->count(); ++i)
@@ -206,8 +207,8 @@ class TestPreview : public QObject {
     void aBrokenPluginIsRejectedAndThePreviousStays() {
         const QString good = example(QStringLiteral("barcode.4SP"));
         choosePlugin(good);
-        const QStringList lines = listLines(opt->List1);
-        const QString notes = opt->txtPlginComment->toPlainText();
+        const QStringList lines = listLines(test::control<QListWidget>(opt, "List1"));
+        const QString notes = test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText();
 
         const QString broken = board->path(QStringLiteral("broken.4SP"));
         QFile f(broken);
@@ -224,14 +225,14 @@ class TestPreview : public QObject {
         QCOMPARE(box.icon, MessageBox::Icon::Critical);
         // The reason, with its line, is the box's detailed text.
         QVERIFY2(box.detail.startsWith(QStringLiteral("line 3: WIDTH")), qPrintable(box.detail));
-        QCOMPARE(opt->txtSeiriPlgDir->text(), good);
-        QCOMPARE(listLines(opt->List1), lines);
-        QCOMPARE(opt->txtPlginComment->toPlainText(), notes);
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), good);
+        QCOMPARE(listLines(test::control<QListWidget>(opt, "List1")), lines);
+        QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), notes);
         QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
         QCOMPARE(ctl->Combo1->count(), 0);
 
         // The previous plug-in still draws.
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         board->app->preview->DrawPreview(1);
         QCOMPARE(companion.draws.size(), 1);
         QCOMPARE(companion.draws.front().path, good);
@@ -259,26 +260,27 @@ class TestPreview : public QObject {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
         choosePlugin(path);
         QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(opt->txtSeiriPlgDir->text(), QString());
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), QString());
         QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
     }
 
     void cancellingThePickerChangesNothing() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
         companion.fileAnswers.clear();
-        opt->Command1->click();
+        test::control<QPushButton>(opt, "Command1")->click();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(opt->txtSeiriPlgDir->text(), example(QStringLiteral("barcode.4SP")));
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(),
+                 example(QStringLiteral("barcode.4SP")));
         QCOMPARE(ctl->Combo1->count(), 2);
-        QCOMPARE(opt->List1->count(), 10);
+        QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 10);
     }
 
     void clearingKeepsTheCompaniesAndTheSize() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
-        opt->Command11->click();
-        QCOMPARE(opt->txtSeiriPlgDir->text(), QString());
-        QCOMPARE(opt->List1->count(), 0);
-        QCOMPARE(opt->txtPlginComment->toPlainText(), QString());
+        test::control<QPushButton>(opt, "Command11")->click();
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), QString());
+        QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 0);
+        QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), QString());
         QCOMPARE(ctl->Combo1->count(), 2);
         QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
     }
@@ -288,14 +290,15 @@ class TestPreview : public QObject {
         QCOMPARE(opt->SetPlgin(board->path(QStringLiteral("gone.4SP"))), 0);
         QCOMPARE(opt->SetPlgin(QString()), 0);
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(opt->List1->count(), 0);
+        QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 0);
         QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
     }
 
     void theSwitchShowsThePluginAndDateFrames() {
         for (bool on : {true, false, true}) {
-            opt->chkUseSeiriPrev->setChecked(on);
-            for (QGroupBox* frame : {opt->Frame10, opt->Frame7}) {
+            test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(on);
+            for (QGroupBox* frame :
+                 {test::control<QGroupBox>(opt, "Frame10"), test::control<QGroupBox>(opt, "Frame7")}) {
                 QCOMPARE(frame->isEnabled(), on);
                 QCOMPARE(frame->isHidden(), !on);
             }
@@ -303,19 +306,19 @@ class TestPreview : public QObject {
     }
 
     void theDatePickerSetsTheFixedDate() {
-        opt->chkUseSeiriPrev->setChecked(true);
-        const QString before = opt->Label10->text();
-        opt->Command7->click();
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
+        const QString before = test::control<QLabel>(opt, "Label10")->text();
+        test::control<QPushButton>(opt, "Command7")->click();
         QCOMPARE(companion.dateOwner, opt);
-        QCOMPARE(opt->Label10->text(), before);
+        QCOMPARE(test::control<QLabel>(opt, "Label10")->text(), before);
 
         SystemTime date;
         date.wYear = 2009;
         date.wMonth = 1;
         date.wDay = 5;
         companion.dateAnswer = date;
-        opt->Command7->click();
-        QCOMPARE(opt->Label10->text(), QStringLiteral("2009/01/05"));
+        test::control<QPushButton>(opt, "Command7")->click();
+        QCOMPARE(test::control<QLabel>(opt, "Label10")->text(), QStringLiteral("2009/01/05"));
     }
 
     void theDrawCallTakesTheDateByMode_data() {
@@ -335,9 +338,9 @@ class TestPreview : public QObject {
         chosen.wMonth = 12;
         chosen.wDay = 24;
         companion.dateAnswer = chosen;
-        opt->Command7->click();
-        opt->Option4[mode]->setChecked(true);
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QPushButton>(opt, "Command7")->click();
+        test::control<QRadioButton>(opt, "Option4", mode)->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         ctl->Combo1->setCurrentIndex(1);
         fakeRoute();
 
@@ -379,7 +382,7 @@ class TestPreview : public QObject {
         };
         QVERIFY(write("box 10 10 10 10 fill=black\n"));
         choosePlugin(path);
-        QCOMPARE(opt->txtSeiriPlgDir->text(), path);
+        QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), path);
         fakeRoute();
         const QImage& shown = ctl->picSeirikenPrev->image();
         board->app->preview->DrawPreview(1);
@@ -406,7 +409,7 @@ class TestPreview : public QObject {
 
     void withThePreviewOffTheBoxIsOnlyCleared() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
-        opt->chkUseSeiriPrev->setChecked(false);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(false);
         fakeRoute();
         QPainter(&ctl->picSeirikenPrev->image()).fillRect(0, 0, 50, 50, Qt::black);
         board->app->preview->DrawPreview(1);
@@ -416,7 +419,7 @@ class TestPreview : public QObject {
     }
 
     void anEmptyPathIsStillPassedToTheDrawCall() {
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
         board->app->preview->DrawPreview(3);
         QCOMPARE(companion.draws.size(), 1);
@@ -426,7 +429,7 @@ class TestPreview : public QObject {
     }
 
     void theStopNameThePluginLeavesIsTakenBack() {
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
         companion.editStopName = [](QByteArray& name) {
             name = cp932::encode(QStringLiteral("市役所")) + '\0' + "xx";
@@ -443,7 +446,7 @@ class TestPreview : public QObject {
 
     void theTicketIsDrawnWithItsBarcode() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
         board->app->preview->DrawPreview(2);
         const QImage image = ctl->picSeirikenPrev->image();
@@ -462,7 +465,7 @@ class TestPreview : public QObject {
 
     void aRouteOutsideTheBarcodeRangePrintsNoBarcode() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
         ctl->RouteNumberText = QStringLiteral("01000"); // route-max is 999
         board->app->preview->DrawPreview(2);
@@ -475,8 +478,8 @@ class TestPreview : public QObject {
     void theDisplayOfEachStopDrawsItsTicket() {
         board.reset();
         test::DriveFixture f;
-        f.opt()->chkUseSeiriPrev->setChecked(true);
-        f.opt()->txtSeiriPlgDir->setText(example(QStringLiteral("plain.4SP")));
+        test::control<QCheckBox>(f.opt(), "chkUseSeiriPrev")->setChecked(true);
+        test::control<QLineEdit>(f.opt(), "txtSeiriPlgDir")->setText(example(QStringLiteral("plain.4SP")));
         f.writeRoute(QStringLiteral("123"), test::numberedRoute(4)); // the file of route 00123
         f.setRoute(QStringLiteral("00123"), QStringLiteral("002"));
         f.forward();
@@ -556,7 +559,7 @@ class TestPreview : public QObject {
 
     void copyingPutsExactlyThePreviewOnTheClipboard() {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
-        opt->chkUseSeiriPrev->setChecked(true);
+        test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
         ctl->Check4->click();
         board->app->preview->DrawPreview(2);

@@ -15,6 +15,7 @@
 #include "core/route/GtfsRoute.h"
 #include "core/text/Cp932.h"
 #include "devices/sound/mdlQ_Tape.h"
+#include "support/Controls.h"
 #include "support/EditorFixture.h"
 #include <QTreeWidget>
 
@@ -75,10 +76,11 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         QVERIFY(e->newRoute());
-        e->routeNumber->setValue(8);
+        test::control<QSpinBox>(e, "routeNumber")->setValue(8);
         const QStringList names = {"駅前", "本町", "市役所", "中央", "東口", "公園", "西町", "車庫"};
         for (int i = 0; i < names.size(); ++i)
-            f.typeInto(e->fareView, i, FareTableModel::kNameColumn, names[i]);
+            f.typeInto(test::control<EditorTableView>(e, "fareView"), i, FareTableModel::kNameColumn,
+                       names[i]);
         QCOMPARE(e->doc.fares.storedRowCount(), 8);
         QCOMPARE(cell(e, 7, 0), QStringLiteral("車庫"));
 
@@ -88,7 +90,7 @@ class TestRouteEditor : public QObject {
             QVERIFY(d->findChild<QCheckBox*>(QStringLiteral("numberTickets"))->isChecked());
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        e->actFill->trigger();
+        test::control<QAction>(e, "actFill")->trigger();
         // Stop 8 issues ticket 8: ticket 1 has travelled 7 sections (past the chart: its last fare).
         QCOMPARE(cell(e, 7, FareTableModel::kTicketColumn), QStringLiteral("8"));
         QCOMPARE(cell(e, 1, FareTableModel::columnOf(1)), QStringLiteral("170"));
@@ -97,20 +99,24 @@ class TestRouteEditor : public QObject {
         QCOMPARE(cell(e, 7, FareTableModel::columnOf(7)), QStringLiteral("170"));
         QCOMPARE(cell(e, 7, FareTableModel::columnOf(8)), QStringLiteral("0"));
         // The whole fill is one step back.
-        e->actUndo->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
         QCOMPARE(cell(e, 7, FareTableModel::columnOf(1)), QStringLiteral("0"));
-        e->actRedo->trigger();
+        test::control<QAction>(e, "actRedo")->trigger();
         QCOMPARE(cell(e, 7, FareTableModel::columnOf(1)), QStringLiteral("230"));
 
-        e->tabs->setCurrentIndex(1);
-        f.typeInto(e->tapeView, 0, TapeTableModel::kTextColumn, QStringLiteral("次は、本町です。"));
-        f.typeInto(e->tapeView, 0, TapeTableModel::kStepColumn, QStringLiteral("1"));
-        f.typeInto(e->tapeView, 1, TapeTableModel::kTextColumn, QStringLiteral("次は、市役所です。"));
-        f.typeInto(e->tapeView, 1, TapeTableModel::kStepColumn, QStringLiteral("1"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 0, TapeTableModel::kTextColumn,
+                   QStringLiteral("次は、本町です。"));
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 0, TapeTableModel::kStepColumn,
+                   QStringLiteral("1"));
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 1, TapeTableModel::kTextColumn,
+                   QStringLiteral("次は、市役所です。"));
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 1, TapeTableModel::kStepColumn,
+                   QStringLiteral("1"));
         QCOMPARE(e->doc.tape.storedRowCount(), 2);
 
-        e->tapeView->setCurrentIndex(e->doc.tape.index(1, 0));
-        e->actListen->trigger();
+        test::control<EditorTableView>(e, "tapeView")->setCurrentIndex(e->doc.tape.index(1, 0));
+        test::control<QAction>(e, "actListen")->trigger();
         QCOMPARE(f.speechLog.last(), QStringLiteral("speak 次は、市役所です。"));
 
         QVERIFY(e->showOnBoard());
@@ -145,25 +151,26 @@ class TestRouteEditor : public QObject {
             block += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
         }
         QApplication::clipboard()->setText(block);
-        e->fareView->setCurrentIndex(e->doc.fares.index(3, FareTableModel::columnOf(3)));
-        QTest::keySequence(e->fareView, QKeySequence::Paste);
+        test::control<EditorTableView>(e, "fareView")
+            ->setCurrentIndex(e->doc.fares.index(3, FareTableModel::columnOf(3)));
+        QTest::keySequence(test::control<EditorTableView>(e, "fareView"), QKeySequence::Paste);
         QCOMPARE(cell(e, 3, FareTableModel::columnOf(3)), QStringLiteral("1000"));
         QCOMPARE(cell(e, 12, FareTableModel::columnOf(7)), QStringLiteral("1094"));
         QCOMPARE(cell(e, 13, FareTableModel::columnOf(3)), QString::number(original[13].Column[3]));
         QVERIFY(e->isWindowModified());
         // Copying the pasted range gives the same block back.
-        QTest::keySequence(e->fareView, QKeySequence::Copy);
+        QTest::keySequence(test::control<EditorTableView>(e, "fareView"), QKeySequence::Copy);
         QCOMPARE(QApplication::clipboard()->text(),
                  QString(block).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-        QTest::keySequence(e->fareView, QKeySequence::Undo);
+        QTest::keySequence(test::control<EditorTableView>(e, "fareView"), QKeySequence::Undo);
         QCOMPARE(e->doc.fares.rows(), original);
         QVERIFY(!e->isWindowModified());
         QVERIFY(e->save());
         QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
         QCOMPARE(f.read(f.fare(QStringLiteral("1tp.csv"))), f.read(examples(QStringLiteral("1tp.csv"))));
 
-        QTest::keySequence(e->fareView, QKeySequence::Redo);
+        QTest::keySequence(test::control<EditorTableView>(e, "fareView"), QKeySequence::Redo);
         MessageBox::queueAnswer(true); // the pasted fares break the checks: save all the same
         QVERIFY(e->save());
         QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
@@ -175,7 +182,7 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         QApplication::clipboard()->setText(QStringLiteral("東口\t1\t170\n西口\tx\t190\n"));
-        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(0, 0));
         e->paste();
         QCOMPARE(e->doc.fares.storedRowCount(), 0);
         QVERIFY(lastMessage().contains(QStringLiteral("2行目")));
@@ -185,39 +192,43 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         QApplication::clipboard()->setText(QStringLiteral("A\nB\nC\n"));
-        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(0, 0));
         e->paste();
-        e->fareView->setCurrentIndex(e->doc.fares.index(2, 0));
-        e->actMoveUp->trigger();
-        e->actMoveUp->trigger();
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(2, 0));
+        test::control<QAction>(e, "actMoveUp")->trigger();
+        test::control<QAction>(e, "actMoveUp")->trigger();
         QCOMPARE(cell(e, 0, 0), QStringLiteral("C"));
-        QCOMPARE(e->fareView->currentIndex().row(), 0); // the moved row stays chosen
-        e->actInsertRows->trigger();
+        QCOMPARE(test::control<EditorTableView>(e, "fareView")->currentIndex().row(),
+                 0); // the moved row stays chosen
+        test::control<QAction>(e, "actInsertRows")->trigger();
         QCOMPARE(e->doc.fares.storedRowCount(), 4);
         QCOMPARE(cell(e, 0, 0), QString());
-        e->actRemoveRows->trigger();
+        test::control<QAction>(e, "actRemoveRows")->trigger();
         QCOMPARE(cell(e, 0, 0), QStringLiteral("C"));
-        e->actUndo->trigger();
-        e->actUndo->trigger();
-        e->actUndo->trigger();
-        e->actUndo->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
         QCOMPARE(cell(e, 0, 0), QStringLiteral("A"));
     }
 
     void allColumnsSwitch() {
         EditorFixture f;
         RouteEditor* e = f.editor();
-        QVERIFY(e->fareView->isColumnHidden(FareTableModel::columnOf(31)));
-        QVERIFY(!e->fareView->isColumnHidden(FareTableModel::columnOf(30)));
-        e->allColumns->click();
-        QVERIFY(!e->fareView->isColumnHidden(FareTableModel::columnOf(150)));
+        QVERIFY(test::control<EditorTableView>(e, "fareView")->isColumnHidden(FareTableModel::columnOf(31)));
+        QVERIFY(!test::control<EditorTableView>(e, "fareView")->isColumnHidden(FareTableModel::columnOf(30)));
+        test::control<QCheckBox>(e, "allColumns")->click();
+        QVERIFY(
+            !test::control<EditorTableView>(e, "fareView")->isColumnHidden(FareTableModel::columnOf(150)));
         // A paste at column 30 reaches the columns beyond only while they are shown.
         QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\n"));
-        e->fareView->setCurrentIndex(e->doc.fares.index(0, FareTableModel::columnOf(30)));
+        test::control<EditorTableView>(e, "fareView")
+            ->setCurrentIndex(e->doc.fares.index(0, FareTableModel::columnOf(30)));
         e->paste();
         QCOMPARE(e->doc.fares.rows()[0].Column[32], qint16(3));
-        e->allColumns->click();
-        e->fareView->setCurrentIndex(e->doc.fares.index(1, FareTableModel::columnOf(30)));
+        test::control<QCheckBox>(e, "allColumns")->click();
+        test::control<EditorTableView>(e, "fareView")
+            ->setCurrentIndex(e->doc.fares.index(1, FareTableModel::columnOf(30)));
         e->paste();
         QCOMPARE(e->doc.fares.rows()[1].Column[30], qint16(1));
         QCOMPARE(e->doc.fares.rows()[1].Column[31], qint16(0));
@@ -239,7 +250,7 @@ class TestRouteEditor : public QObject {
         QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("1.hy3"))));
         RouteEditor* e = f.editor();
         QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("新駅"));
         MessageBox::clearShown();
         MessageBox::queueChoice(static_cast<MessageBox::Choice>(answer));
         e->close();
@@ -267,14 +278,14 @@ class TestRouteEditor : public QObject {
         QFETCH(QByteArray, bytes);
         EditorFixture f;
         RouteEditor* e = f.editor();
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("駅前"));
         f.write(f.fare(QStringLiteral("7.hy3")), bytes);
         MessageBox::clearShown();
         QVERIFY(!e->openFile(f.fare(QStringLiteral("7.hy3"))));
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY2(lastMessage().contains(QStringLiteral("7.hy3")), qPrintable(lastMessage()));
         QCOMPARE(cell(e, 0, 0), QStringLiteral("駅前"));
-        f.typeInto(e->fareView, 1, 0, QStringLiteral("本町"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 1, 0, QStringLiteral("本町"));
         QCOMPARE(e->doc.fares.storedRowCount(), 2);
     }
 
@@ -284,8 +295,8 @@ class TestRouteEditor : public QObject {
         RouteEditor* e = f.editor();
         QVERIFY(e->newRoute());
         QCOMPARE(e->doc.routeNumber(), 2); // the first free number
-        e->routeNumber->setValue(1);
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        test::control<QSpinBox>(e, "routeNumber")->setValue(1);
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("駅前"));
         MessageBox::clearShown();
         MessageBox::queueAnswer(true); // one stop is a finding: save anyway
         QVERIFY(!e->save());           // then No, the answer when none is queued
@@ -301,7 +312,7 @@ class TestRouteEditor : public QObject {
         RouteEditor* e = f.editor();
         QVERIFY(e->openFile(f.fare(QStringLiteral("route.hy3"))));
         QCOMPARE(e->doc.routeNumber(), 1);
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("新駅"));
         MessageBox::clearShown();
         QVERIFY(!e->save()); // 1.hy3 is another file: asked, and No
         QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
@@ -309,7 +320,7 @@ class TestRouteEditor : public QObject {
         // A file named by its number keeps its own name, letter case and all.
         f.write(f.fare(QStringLiteral("9.HY3")), sample);
         QVERIFY(e->openFile(f.fare(QStringLiteral("9.HY3"))));
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("新駅"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("新駅"));
         MessageBox::clearShown();
         QVERIFY(e->save());
         QVERIFY(MessageBox::shown().isEmpty());
@@ -321,7 +332,7 @@ class TestRouteEditor : public QObject {
     void programExitAsksAboutUnsavedRoutes() {
         EditorFixture f;
         RouteEditor* e = f.editor();
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("駅前"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("駅前"));
         MessageBox::clearShown();
         MessageBox::queueAnswer(true);                       // end the program: yes
         MessageBox::queueChoice(MessageBox::Choice::Cancel); // but not the unsaved route
@@ -338,10 +349,10 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         f.speech.isAvailable = false;
         RouteEditor* e = f.editor();
-        e->tabs->setCurrentIndex(1);
-        f.typeInto(e->tapeView, 0, 0, QStringLiteral("次は、本町です。"));
-        e->tapeView->setCurrentIndex(e->doc.tape.index(0, 0));
-        e->actListen->trigger();
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 0, 0, QStringLiteral("次は、本町です。"));
+        test::control<EditorTableView>(e, "tapeView")->setCurrentIndex(e->doc.tape.index(0, 0));
+        test::control<QAction>(e, "actListen")->trigger();
         QVERIFY(f.speechLog.filter(QStringLiteral("speak")).isEmpty());
         QVERIFY(e->statusBar()->currentMessage().contains(QStringLiteral("音声合成")));
     }
@@ -364,7 +375,7 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         QApplication::clipboard()->setText(QStringLiteral("駅前\t1\t0\n本町\t2\t175\n市役所\t1\t150\n"));
-        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(0, 0));
         e->paste();
         // 175 is no multiple of 10; at 市役所 ticket 1's fare falls and the ticket number goes back.
         const QModelIndex odd = e->doc.fares.index(1, FareTableModel::columnOf(1));
@@ -374,7 +385,7 @@ class TestRouteEditor : public QObject {
         QVERIFY(!e->doc.fares.index(0, FareTableModel::columnOf(1)).data(Qt::BackgroundRole).isValid());
         QVERIFY(e->doc.fares.index(2, FareTableModel::kTicketColumn).data(Qt::ToolTipRole).isValid());
         QVERIFY(e->doc.fares.index(2, FareTableModel::columnOf(1)).data(Qt::ToolTipRole).isValid());
-        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘 3件"));
+        QCOMPARE(test::control<QLabel>(e, "findingsLabel")->text(), QStringLiteral("確認: 指摘 3件"));
 
         // Saving asks once, whatever the number of findings; No writes nothing.
         MessageBox::clearShown();
@@ -383,10 +394,13 @@ class TestRouteEditor : public QObject {
         QVERIFY(!QFileInfo::exists(e->doc.farePath()));
 
         // Fixed as the user types: the marks go away, and the next save does not ask.
-        f.typeInto(e->fareView, 1, FareTableModel::columnOf(1), QStringLiteral("170"));
-        f.typeInto(e->fareView, 2, FareTableModel::kTicketColumn, QStringLiteral("3"));
-        f.typeInto(e->fareView, 2, FareTableModel::columnOf(1), QStringLiteral("190"));
-        QCOMPARE(e->findingsLabel->text(), QStringLiteral("確認: 指摘なし"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 1, FareTableModel::columnOf(1),
+                   QStringLiteral("170"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 2, FareTableModel::kTicketColumn,
+                   QStringLiteral("3"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 2, FareTableModel::columnOf(1),
+                   QStringLiteral("190"));
+        QCOMPARE(test::control<QLabel>(e, "findingsLabel")->text(), QStringLiteral("確認: 指摘なし"));
         QVERIFY(!odd.data(Qt::BackgroundRole).isValid());
         MessageBox::clearShown();
         QVERIFY(e->save());
@@ -425,7 +439,7 @@ class TestRouteEditor : public QObject {
         QCOMPARE(e->doc.fares.rows(), expected);
         QVERIFY(e->doc.tape.storedRowCount() == expected.size());
         QVERIFY(lastMessage().contains(QStringLiteral("21000-0")));
-        e->actUndo->trigger();
+        test::control<QAction>(e, "actUndo")->trigger();
         QCOMPARE(e->doc.fares.storedRowCount(), 0);
     }
 
@@ -452,16 +466,16 @@ class TestRouteEditor : public QObject {
         EditorFixture f;
         RouteEditor* e = f.editor();
         QApplication::clipboard()->setText(QStringLiteral("駅前\n本町\n車庫\n"));
-        e->fareView->setCurrentIndex(e->doc.fares.index(0, 0));
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(0, 0));
         e->paste();
-        e->tabs->setCurrentIndex(1);
-        e->actAutoTape->trigger();
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        test::control<QAction>(e, "actAutoTape")->trigger();
         QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"駅前", "本町", "車庫"}));
         QCOMPARE(e->doc.tape.rows().last().Text, QStringLiteral("次は、終点、車庫です。"));
         // Again: asks before replacing, and No keeps the entries.
-        f.typeInto(e->tapeView, 0, 0, QStringLiteral("ようこそ"));
+        f.typeInto(test::control<EditorTableView>(e, "tapeView"), 0, 0, QStringLiteral("ようこそ"));
         MessageBox::clearShown();
-        e->actAutoTape->trigger();
+        test::control<QAction>(e, "actAutoTape")->trigger();
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(e->doc.tape.rows()[0].Text, QStringLiteral("ようこそ"));
     }

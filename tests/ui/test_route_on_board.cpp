@@ -13,6 +13,7 @@
 #include "devices/platform/MessageBox.h"
 #include "devices/sound/AudioDevice.h"
 #include "devices/sound/mdlQ_Tape.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
@@ -49,8 +50,8 @@ class TestRouteOnBoard : public QObject {
             if (app.form1->ChimeiCtl->isScrolling()) app.form1->ChimeiCtl->stopScroll();
         });
         scrollEnder.start();
-        app.option->Text2[0]->setText(examples);
-        app.option->Text2[1]->setText(examples);
+        test::control<QLineEdit>(app.option, "Text2(0)")->setText(examples);
+        test::control<QLineEdit>(app.option, "Text2(1)")->setText(examples);
 
         const QString route = QStringLiteral("00057"), section = QStringLiteral("001");
         for (int i = 0; i < 5; ++i)

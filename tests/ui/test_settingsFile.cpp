@@ -17,6 +17,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/LayoutBytes.h"
 #include "support/ScriptedPickers.h"
 #include "ui/board/Form1.h"
@@ -57,7 +58,7 @@ QVariantMap optionState(frmOption* o) {
         s[c->objectName()] = c->currentIndex();
     for (ColorButton* b : o->findChildren<ColorButton*>())
         s[b->objectName()] = b->color();
-    s[QStringLiteral("Label10")] = o->Label10->text();
+    s[QStringLiteral("Label10")] = test::control<QLabel>(o, "Label10")->text();
     return s;
 }
 
@@ -113,7 +114,7 @@ class TestSettingsFile : public QObject {
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(f.app->form1->pos(), QPoint(0, 0));
-        QVERIFY(f.app->option->Check1->isChecked());
+        QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
         QCOMPARE(f.app->form1->Degit[3]->BackColor(), 0x00808080u);
     }
 
@@ -125,55 +126,60 @@ class TestSettingsFile : public QObject {
         frmOption* o = f.app->option;
         Form1* board = f.app->form1;
 
-        QCOMPARE(o->Text2[0]->text(), QStringLiteral("/data/運賃"));
-        QCOMPARE(o->Text2[1]->text(), QStringLiteral("/data/放送"));
-        QVERIFY(!o->Check1->isChecked());
-        QCOMPARE(o->Command5[0]->color(), 0x00112233u);
-        QCOMPARE(o->Command5[1]->color(), 0x00445566u);
-        QCOMPARE(o->Command5[2]->color(), 0x00778899u);
-        QCOMPARE(o->Combo2->currentIndex(), 5);
-        QVERIFY(o->Check2->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(), QStringLiteral("/data/運賃"));
+        QCOMPARE(test::control<QLineEdit>(o, "Text2(1)")->text(), QStringLiteral("/data/放送"));
+        QVERIFY(!test::control<QCheckBox>(o, "Check1")->isChecked());
+        QCOMPARE(test::control<ColorButton>(o, "Command5(0)")->color(), 0x00112233u);
+        QCOMPARE(test::control<ColorButton>(o, "Command5(1)")->color(), 0x00445566u);
+        QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x00778899u);
+        QCOMPARE(test::control<QComboBox>(o, "Combo2")->currentIndex(), 5);
+        QVERIFY(test::control<QCheckBox>(o, "Check2")->isChecked());
         for (int i : {1, 6, 3, 5})
-            QVERIFY2(o->Option3[i]->isChecked(), qPrintable(QString::number(i)));
+            QVERIFY2(test::control<QRadioButton>(o, "Option3", i)->isChecked(),
+                     qPrintable(QString::number(i)));
         for (int i : {0, 7, 2, 4})
-            QVERIFY2(!o->Option3[i]->isChecked(), qPrintable(QString::number(i)));
-        QCOMPARE(o->txtSelectPanel[0]->text(), QStringLiteral("/p/off.bmp"));
-        QCOMPARE(o->txtSelectPanel[1]->text(), QStringLiteral("/p/on1.gif"));
-        QCOMPARE(o->txtSelectPanel[2]->text(), QStringLiteral("/p/on2.jpg"));
-        QCOMPARE(o->Command8[0]->color(), 0x00102030u);
-        QCOMPARE(o->Command8[1]->color(), 0x00405060u);
-        QCOMPARE(o->Command8[2]->color(), 0x00708090u);
-        QCOMPARE(o->Q_Degit1->DegitForeColor(), 0x00708090u);
+            QVERIFY2(!test::control<QRadioButton>(o, "Option3", i)->isChecked(),
+                     qPrintable(QString::number(i)));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectPanel(0)")->text(), QStringLiteral("/p/off.bmp"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectPanel(1)")->text(), QStringLiteral("/p/on1.gif"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectPanel(2)")->text(), QStringLiteral("/p/on2.jpg"));
+        QCOMPARE(test::control<ColorButton>(o, "Command8(0)")->color(), 0x00102030u);
+        QCOMPARE(test::control<ColorButton>(o, "Command8(1)")->color(), 0x00405060u);
+        QCOMPARE(test::control<ColorButton>(o, "Command8(2)")->color(), 0x00708090u);
+        QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->DegitForeColor(), 0x00708090u);
         const bool checks[5] = {true, true, false, true, true};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(o->Check3[i]->isChecked(), checks[i]);
+            QCOMPARE(test::control<QCheckBox>(o, "Check3", i)->isChecked(), checks[i]);
         const int windows[5] = {3, 7, 11, 29, 120};
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(o->Combo4[i]->currentIndex(), windows[i]);
-        QCOMPARE(o->Command9[0]->color(), 0x00010203u);
-        QCOMPARE(o->Command9[1]->color(), 0x00040506u);
-        QCOMPARE(o->Command9[2]->color(), 0x00070809u);
-        QCOMPARE(o->Combo3->currentIndex(), 3);
-        QCOMPARE(o->Combo6->currentIndex(), 2);
-        QCOMPARE(o->Combo5->currentIndex(), 1);
-        QVERIFY(o->Check4->isChecked() && o->Check5->isChecked());
-        QCOMPARE(o->txtSelectSound[0]->text(), QStringLiteral("/s/route.wav"));
-        QCOMPARE(o->txtSelectSound[1]->text(), QStringLiteral("/s/reset.wav"));
-        QVERIFY(o->Option2[1]->isChecked() && o->Option6[0]->isChecked());
-        QCOMPARE(o->txtSelectSound[7]->text(), QStringLiteral("/s/step.mp3"));
-        QCOMPARE(o->Combo1->currentIndex(), 41);
-        QCOMPARE(o->txtSelectSound[8]->text(), QStringLiteral("/s/v1.wav"));
-        QCOMPARE(o->txtSelectSound[9]->text(), QStringLiteral("/s/v2.wav"));
-        QCOMPARE(o->txtSelectSound[10]->text(), QStringLiteral("/s/v3.mid"));
-        QVERIFY(o->Option2[3]->isChecked() && o->Option7[1]->isChecked());
-        QCOMPARE(o->txtSelectSound[3]->text(), QStringLiteral("/s/tape.wav"));
-        QCOMPARE(o->txtSelectSound[4]->text(), QStringLiteral("/s/f1.wav"));
-        QCOMPARE(o->txtSelectSound[5]->text(), QStringLiteral("/s/f2.wav"));
-        QCOMPARE(o->txtSelectSound[6]->text(), QStringLiteral("/s/f3.wav"));
-        QVERIFY(o->chkUseSeiriPrev->isChecked());
-        QCOMPARE(o->txtSeiriPlgDir->text(), QStringLiteral("/plg/券.4SP"));
-        QVERIFY(o->Option4[2]->isChecked());
-        QCOMPARE(o->Label10->text(), QStringLiteral("2008/12/24"));
+            QCOMPARE(test::control<QComboBox>(o, "Combo4", i)->currentIndex(), windows[i]);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(0)")->color(), 0x00010203u);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(1)")->color(), 0x00040506u);
+        QCOMPARE(test::control<ColorButton>(o, "Command9(2)")->color(), 0x00070809u);
+        QCOMPARE(test::control<QComboBox>(o, "Combo3")->currentIndex(), 3);
+        QCOMPARE(test::control<QComboBox>(o, "Combo6")->currentIndex(), 2);
+        QCOMPARE(test::control<QComboBox>(o, "Combo5")->currentIndex(), 1);
+        QVERIFY(test::control<QCheckBox>(o, "Check4")->isChecked() &&
+                test::control<QCheckBox>(o, "Check5")->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(0)")->text(), QStringLiteral("/s/route.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(1)")->text(), QStringLiteral("/s/reset.wav"));
+        QVERIFY(test::control<QRadioButton>(o, "Option2(1)")->isChecked() &&
+                test::control<QRadioButton>(o, "Option6(0)")->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(7)")->text(), QStringLiteral("/s/step.mp3"));
+        QCOMPARE(test::control<QComboBox>(o, "Combo1")->currentIndex(), 41);
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(8)")->text(), QStringLiteral("/s/v1.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(9)")->text(), QStringLiteral("/s/v2.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(10)")->text(), QStringLiteral("/s/v3.mid"));
+        QVERIFY(test::control<QRadioButton>(o, "Option2(3)")->isChecked() &&
+                test::control<QRadioButton>(o, "Option7(1)")->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(3)")->text(), QStringLiteral("/s/tape.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(4)")->text(), QStringLiteral("/s/f1.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(5)")->text(), QStringLiteral("/s/f2.wav"));
+        QCOMPARE(test::control<QLineEdit>(o, "txtSelectSound(6)")->text(), QStringLiteral("/s/f3.wav"));
+        QVERIFY(test::control<QCheckBox>(o, "chkUseSeiriPrev")->isChecked());
+        QCOMPARE(test::control<QLineEdit>(o, "txtSeiriPlgDir")->text(), QStringLiteral("/plg/券.4SP"));
+        QVERIFY(test::control<QRadioButton>(o, "Option4(2)")->isChecked());
+        QCOMPARE(test::control<QLabel>(o, "Label10")->text(), QStringLiteral("2008/12/24"));
 
         QCOMPARE(board->pos(), QPoint(100, 50));
         QCOMPARE(board->GetFormInfo(), QPoint(1500, 750));
@@ -202,7 +208,7 @@ class TestSettingsFile : public QObject {
 
         // The next colour button hands exactly the file's table to the picker.
         ScriptedPickers pickers;
-        o->Command9[0]->click();
+        test::control<ColorButton>(o, "Command9(0)")->click();
         QCOMPARE(pickers.customSeen.size(), 1);
         for (int i = 0; i < 17; ++i)
             QCOMPARE(pickers.customSeen[0][i], 0x000A0B00u + quint32(i));
@@ -222,7 +228,7 @@ class TestSettingsFile : public QObject {
     void emptyOptionsSaveTo428Bytes() {
         BoardFixture f;
         f.start();
-        f.app->option->Label10->clear();
+        test::control<QLabel>(f.app->option, "Label10")->clear();
         f.app->ini->SaveSettings();
         QCOMPARE(QFileInfo(f.app->ini->settingsPath()).size(), qint64(428));
     }
@@ -245,7 +251,7 @@ class TestSettingsFile : public QObject {
         const QString path = f.app->ini->settingsPath();
         const QByteArray old = referenceFile();
         writeFile(path, old);
-        f.app->option->Text2[0]->setText(QString(200, QLatin1Char('x')));
+        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QString(200, QLatin1Char('x')));
         {
             FileSizeLimit limit(100);
             f.app->ini->SaveSettings();
@@ -291,9 +297,9 @@ class TestSettingsFile : public QObject {
         writeFile(f.path(QStringLiteral("miraxboard.in4")), *r.toBytes());
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(f.app->option->txtSeiriPlgDir->text(), r.PluginFile);
-        QVERIFY(f.app->option->List1->count() > 0);
-        QVERIFY(!f.app->option->Frame10->isHidden());
+        QCOMPARE(test::control<QLineEdit>(f.app->option, "txtSeiriPlgDir")->text(), r.PluginFile);
+        QVERIFY(test::control<QListWidget>(f.app->option, "List1")->count() > 0);
+        QVERIFY(!test::control<QGroupBox>(f.app->option, "Frame10")->isHidden());
     }
 
     void aListIndexOutOfRangeStopsTheLoadWithTheMessage() {
@@ -310,11 +316,11 @@ class TestSettingsFile : public QObject {
                  QStringLiteral("エラー Code:380\r\n内容:プロパティの値が不正です。"));
         frmOption* o = f.app->option;
         // What came before stays applied; the rest keeps its start-up values.
-        QCOMPARE(o->Text2[0]->text(), QStringLiteral("/data/運賃"));
-        QCOMPARE(o->Command5[2]->color(), 0x00778899u);
+        QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(), QStringLiteral("/data/運賃"));
+        QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x00778899u);
         QCOMPARE(f.app->form1->Degit[1]->DegitForeColor(), 0x00708090u);
-        QCOMPARE(o->Combo2->currentIndex(), 0);
-        QVERIFY(!o->Check2->isChecked());
+        QCOMPARE(test::control<QComboBox>(o, "Combo2")->currentIndex(), 0);
+        QVERIFY(!test::control<QCheckBox>(o, "Check2")->isChecked());
         QCOMPARE(f.app->form1->pos(), QPoint(0, 0));
     }
 
@@ -334,8 +340,10 @@ class TestSettingsFile : public QObject {
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
         frmOption* o = f.app->option;
-        QCOMPARE(o->Text2[0]->text(), length >= 12 ? QStringLiteral("/data/運賃") : QString());
-        QCOMPARE(o->Text2[1]->text(), length >= 24 ? QStringLiteral("/data/放送") : QString());
+        QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(),
+                 length >= 12 ? QStringLiteral("/data/運賃") : QString());
+        QCOMPARE(test::control<QLineEdit>(o, "Text2(1)")->text(),
+                 length >= 24 ? QStringLiteral("/data/放送") : QString());
         // Every apply step ran: the windows are blank and the board is where the file puts it.
         for (int i = 1; i <= 30; ++i)
             QCOMPARE(f.app->form1->Degit[i]->Value().toString(), QStringLiteral(" "));
@@ -343,7 +351,8 @@ class TestSettingsFile : public QObject {
         QCOMPARE(f.app->form1->pos(), hasBoard ? QPoint(100, 50) : QPoint(0, 0));
         QCOMPARE(f.app->form1->Degit[30]->FillZero(), qint16(length == referenceFile().size() ? 3 : 0));
         // An option group the file leaves all "not chosen" keeps one chosen.
-        QVERIFY(o->Option3[0]->isChecked() != o->Option3[1]->isChecked());
+        QVERIFY(test::control<QRadioButton>(o, "Option3(0)")->isChecked() !=
+                test::control<QRadioButton>(o, "Option3(1)")->isChecked());
     }
 
     void badFilesNeverCrash_data() {
@@ -394,13 +403,13 @@ class TestSettingsFile : public QObject {
         for (ColorButton* b : o->findChildren<ColorButton*>())
             b->setColor(0x00010101u * quint32(++n));
         for (int i : {1, 6, 2, 5})
-            o->Option3[i]->setChecked(true);
-        o->Option2[1]->setChecked(true);
-        o->Option2[3]->setChecked(true);
-        o->Option6[0]->setChecked(true);
-        o->Option7[1]->setChecked(true);
-        o->Option4[1]->setChecked(true);
-        o->Label10->setText(QStringLiteral("2010/02/03"));
+            test::control<QRadioButton>(o, "Option3", i)->setChecked(true);
+        test::control<QRadioButton>(o, "Option2(1)")->setChecked(true);
+        test::control<QRadioButton>(o, "Option2(3)")->setChecked(true);
+        test::control<QRadioButton>(o, "Option6(0)")->setChecked(true);
+        test::control<QRadioButton>(o, "Option7(1)")->setChecked(true);
+        test::control<QRadioButton>(o, "Option4(1)")->setChecked(true);
+        test::control<QLabel>(o, "Label10")->setText(QStringLiteral("2010/02/03"));
         for (int i = 1; i <= 30; ++i) {
             board->Degit[i]->setShift(qint16(i % 3));
             board->Degit[i]->setZeroMode(qint16((i + 2) % 4));

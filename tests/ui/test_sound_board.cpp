@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "devices/sound/SdlAudioDevice.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "support/SoundFixtures.h"
 
@@ -32,7 +33,7 @@ class TestSoundBoard : public QObject {
         frmCtl* ctl = app->ctl;
         frmOption* opt = app->option;
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
-        opt->Text2[0]->setText(dir.filePath(QStringLiteral("fare")));
+        test::control<QLineEdit>(opt, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
         const QList<RouteRecord> route = numberedRoute(3);
         QFile fare(dir.filePath(QStringLiteral("fare/1.hy3")));
         QVERIFY(fare.open(QIODevice::WriteOnly));
@@ -43,10 +44,10 @@ class TestSoundBoard : public QObject {
         const QString stepSound = dir.filePath(QStringLiteral("step.wav"));
         QVERIFY(writeTone(setSound, 440, 0.3));
         QVERIFY(writeTone(stepSound, 660, 0.6));
-        opt->txtSelectSound[0]->setText(setSound);
-        opt->txtSelectSound[7]->setText(stepSound);
-        opt->Option2[0]->setChecked(true);
-        opt->Option6[0]->setChecked(true); // synchronous step sound
+        test::control<QLineEdit>(opt, "txtSelectSound(0)")->setText(setSound);
+        test::control<QLineEdit>(opt, "txtSelectSound(7)")->setText(stepSound);
+        test::control<QRadioButton>(opt, "Option2(0)")->setChecked(true);
+        test::control<QRadioButton>(opt, "Option6(0)")->setChecked(true); // synchronous step sound
 
         QTest::keyClick(ctl->List2[0], Qt::Key_1);
         QTest::keyClick(ctl->List3[0], Qt::Key_1);

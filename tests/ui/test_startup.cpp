@@ -9,6 +9,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
@@ -60,7 +61,7 @@ class TestStartup : public QObject {
     void boardDefaultsReachTheOptions() {
         BoardFixture f;
         f.start();
-        QVERIFY(f.app->option->Check1->isChecked());
+        QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
         QVERIFY(!f.app->form1->picture().isNull());
         QCOMPARE(f.app->form1->picture().size(), QSize(621, 269));
         QCOMPARE(f.app->form1->imgRes[1].size(), QSize(621, 269));

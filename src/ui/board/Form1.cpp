@@ -145,11 +145,7 @@ void Form1::ResetFareDigits() {
 
 void Form1::ApplyBoardDefaults() {
     if (!m_app.option) m_app.option = new frmOption(m_app);
-    frmOption* opt = m_app.option;
-    opt->Check1->setChecked(true);
-    opt->Command5[0]->setColor(0x008000);
-    opt->Command5[1]->setColor(0x00C000);
-    opt->Command5[2]->setColor(0x00C000);
+    m_app.option->applyBoardDefaults();
     setPicture(imgRes[0]);
     // One built-in picture for all three states (the lit renditions ship as user panels).
     imgRes[1] = imgRes[0];

@@ -1,6 +1,4 @@
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 
 #include "app/App.h"
 #include "core/platform/FileExists.h"
@@ -10,17 +8,9 @@
 #include "devices/platform/MessageBox.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
-#include "ui/options/ColorButton.h"
 #include "ui/options/frmOption.h"
 
 namespace mirax {
-namespace {
-
-// The "ユーザーパネル" button of each state, OFF, ON1, ON2.
-constexpr int kUserPanelButton[3] = {6, 2, 5};
-
-} // namespace
-
 void frmCtl::Option4_Click(int index) {
     if (index < 0 || index > 2) return;
     frmOption* opt = m_app.option;
@@ -30,16 +20,15 @@ void frmCtl::Option4_Click(int index) {
     quint32 color = 0;
     int error = 0;
     // The label colour first; without it the picture is not changed either.
-    if (opt && opt->Command5[index])
-        color = opt->Command5[index]->color();
+    const std::optional<quint32> labelColor = opt ? opt->ticketNumberColor(index) : std::nullopt;
+    if (labelColor)
+        color = *labelColor;
     else
         error = errnum::ObjectNotSet;
 
     if (!error) {
-        QRadioButton* individual = opt->Option3[1];
-        QRadioButton* userPanel = opt->Option3[kUserPanelButton[index]];
-        if (individual && individual->isChecked() && userPanel && userPanel->isChecked()) {
-            const QString path = opt->txtSelectPanel[index] ? opt->txtSelectPanel[index]->text() : QString();
+        if (const std::optional<QString> userPanel = opt->userPanelFile(index)) {
+            const QString& path = *userPanel;
             // A panel file that is not there is no error: the picture stays.
             if (FileExists(path)) {
                 const PanelPictureLoad loaded = loadPanelPicture(path);

@@ -46,7 +46,7 @@ class EnableOnExit {
 } // namespace
 
 void frmCtl::CommandButton1_Click(int index) {
-    m_app.snd->SndPlay(m_app.option->txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+    m_app.snd->SndPlay(m_app.option->soundFile(1), QStringLiteral("S1"), 0, 0);
     if (index >= 0 && index <= 9) {
         const bool route = KeypadTarget == -1;
         QLabel* readout = route ? Label2[0] : Label2[2];
@@ -63,11 +63,11 @@ void frmCtl::CommandButton1_Click(int index) {
 }
 
 void frmCtl::List2_Click(int) {
-    m_app.snd->SndPlay(m_app.option->txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+    m_app.snd->SndPlay(m_app.option->soundFile(1), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int) {
-    m_app.snd->SndPlay(m_app.option->txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+    m_app.snd->SndPlay(m_app.option->soundFile(0), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index) {

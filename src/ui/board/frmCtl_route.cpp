@@ -61,10 +61,10 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
 
 bool frmCtl::Command1_Click(int index) {
     frmOption* opt = m_app.option;
-    const QString fareDir = withSeparator(opt->Text2[0]->text());
-    const QString tapeDir = withSeparator(opt->Text2[1]->text());
+    const QString fareDir = withSeparator(opt->fareFolder());
+    const QString tapeDir = withSeparator(opt->tapeFolder());
 
-    m_app.snd->SndPlay(opt->txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+    m_app.snd->SndPlay(opt->soundFile(0), QStringLiteral("S1"), 0, 0);
 
     QString routeText;
     QString sectionText;
@@ -128,10 +128,10 @@ bool frmCtl::Command1_Click(int index) {
         Command2[1]->setEnabled(true);
         Check1->setEnabled(true);
 
-        if (frmOption::optionValue(opt->Option4[0]) || frmOption::optionValue(opt->Option4[1]))
+        if (opt->ticketDate() != frmOption::TicketDate::Fixed)
             RouteSetDate = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
         else
-            RouteSetDate = opt->Label10->text();
+            RouteSetDate = opt->fixedTicketDate();
         chimei->setTsugiwaMode(KeptTsugiwaMode);
         DispData(static_cast<qint16>(StopIndex + 1));
         emit boardChanged();

@@ -37,16 +37,10 @@ qint16 lateNightFare(qint16 fare, const Q_Degit* window) {
     return static_cast<qint16>(-qMin(largest / 10 - 1, int(std::numeric_limits<qint16>::max())));
 }
 
-// A window number from one of the options' "1".."30" lists (index + 1).
-Q_Degit* windowOf(Form1* board, const QComboBox* list) {
-    const int k = frmOption::listIndex(list) + 1;
+// The fare window an information digit goes to (0, the hidden one, when none is chosen).
+Q_Degit* windowOf(Form1* board, const frmOption* opt, int which) {
+    const int k = opt->infoDigitWindow(which);
     return k >= 0 && k <= 30 ? board->Degit[k] : nullptr;
-}
-
-// A data column number from one of the options' "1".."150" lists (index + 1); 0 when none.
-int columnOf(const QComboBox* list) {
-    const int c = frmOption::listIndex(list) + 1;
-    return c >= 1 && c <= 150 ? c : 0;
 }
 
 } // namespace
@@ -62,18 +56,17 @@ void frmCtl::Command2_Click(int index) {
 
     frmOption* opt = m_app.option;
     const RouteRecord& row = Route.row(StopIndex + 1);
-    const QLineEdit* sound = nullptr;
-    if (frmOption::optionValue(opt->Option2[0])) {
-        sound = opt->txtSelectSound[7];
+    int sound = -1;
+    if (opt->stepSoundFixed()) {
+        sound = 7;
     } else {
         // The chosen column's value 1, 2 or 3 picks one of three sounds; any other plays none.
-        const int c = columnOf(opt->Combo1);
+        const int c = opt->stepSoundColumn();
         const qint16 v = c ? row.Column[static_cast<size_t>(c)] : qint16(0);
-        if (v >= 1 && v <= 3) sound = opt->txtSelectSound[7 + v];
+        if (v >= 1 && v <= 3) sound = 7 + v;
     }
-    if (sound)
-        m_app.snd->SndPlay(sound->text(), QStringLiteral("S2"),
-                           frmOption::optionValue(opt->Option6[0]) ? -1 : 0, 0);
+    if (sound >= 0)
+        m_app.snd->SndPlay(opt->soundFile(sound), QStringLiteral("S2"), opt->stepSoundSync() ? -1 : 0, 0);
 
     DispData(static_cast<qint16>(StopIndex + 1));
 }
@@ -93,16 +86,16 @@ void frmCtl::DispData(qint16 n) {
     }
 
     // Information digits, later ones over earlier ones.
-    if (frmOption::checkValue(opt->Check3[0]))
-        if (Q_Degit* w = windowOf(board, opt->Combo4[0]))
-            w->setValue(static_cast<qint16>(frmOption::checkValue(opt->Check3[4]) ? n - 1 : n));
-    if (frmOption::checkValue(opt->Check3[1]))
-        if (Q_Degit* w = windowOf(board, opt->Combo4[1])) w->setValue(row.TicketNumber);
-    if (frmOption::checkValue(opt->Check3[2]))
-        if (Q_Degit* w = windowOf(board, opt->Combo4[2])) w->setValue(RouteNumberText);
-    if (frmOption::checkValue(opt->Check3[3]))
-        if (Q_Degit* w = windowOf(board, opt->Combo4[3]))
-            if (const int c = columnOf(opt->Combo4[4])) w->setValue(row.Column[static_cast<size_t>(c)]);
+    if (opt->infoDigitShown(0))
+        if (Q_Degit* w = windowOf(board, opt, 0))
+            w->setValue(static_cast<qint16>(opt->sequenceFromZero() ? n - 1 : n));
+    if (opt->infoDigitShown(1))
+        if (Q_Degit* w = windowOf(board, opt, 1)) w->setValue(row.TicketNumber);
+    if (opt->infoDigitShown(2))
+        if (Q_Degit* w = windowOf(board, opt, 2)) w->setValue(RouteNumberText);
+    if (opt->infoDigitShown(3))
+        if (Q_Degit* w = windowOf(board, opt, 3))
+            if (const int c = opt->infoDigitColumn()) w->setValue(row.Column[static_cast<size_t>(c)]);
 
     m_app.preview->DrawPreview(n);
 
@@ -114,7 +107,7 @@ void frmCtl::DispData(qint16 n) {
 
     // The first record is never announced with 「次は」.
     ChimeiCtl_C2* chimei = board->ChimeiCtl;
-    const qint16 mode = frmOption::listIndex(opt->Combo6);
+    const qint16 mode = opt->tsugiwaMode();
     const QString name = Route.row(n).StopName;
     if (n == 1) {
         KeptTsugiwaMode = mode;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/App.h"
 #include "devices/platform/MessageBox.h"
@@ -115,6 +116,35 @@ void RouteEditor::createActions() {
         menuAction(tools, QStringLiteral("試聴の停止"), QKeySequence(Qt::SHIFT | Qt::Key_F5), this);
     tools->addSeparator();
     actShowOnBoard = menuAction(tools, QStringLiteral("盤に表示"), QKeySequence(Qt::Key_F9), this);
+
+    // Actions are found by their names, as the controls are.
+    const std::pair<QAction*, const char*> named[] = {
+        {actNew, "actNew"},
+        {actOpen, "actOpen"},
+        {actSave, "actSave"},
+        {actSaveAs, "actSaveAs"},
+        {actImportGtfs, "actImportGtfs"},
+        {actImportCsv, "actImportCsv"},
+        {actExportCsv, "actExportCsv"},
+        {actClose, "actClose"},
+        {actUndo, "actUndo"},
+        {actRedo, "actRedo"},
+        {actCut, "actCut"},
+        {actCopy, "actCopy"},
+        {actPaste, "actPaste"},
+        {actClear, "actClear"},
+        {actInsertRows, "actInsertRows"},
+        {actRemoveRows, "actRemoveRows"},
+        {actMoveUp, "actMoveUp"},
+        {actMoveDown, "actMoveDown"},
+        {actFill, "actFill"},
+        {actAutoTape, "actAutoTape"},
+        {actListen, "actListen"},
+        {actStopListening, "actStopListening"},
+        {actShowOnBoard, "actShowOnBoard"},
+    };
+    for (const auto& [action, name] : named)
+        action->setObjectName(QLatin1String(name));
 
     connect(actNew, &QAction::triggered, this, &RouteEditor::newRoute);
     connect(actOpen, &QAction::triggered, this, [this] {
@@ -260,11 +290,11 @@ EditTableModel* RouteEditor::currentModel() const {
 }
 
 QString RouteEditor::optionFareFolder() const {
-    return m_app.option ? m_app.option->Text2[0]->text() : QString();
+    return m_app.option ? m_app.option->fareFolder() : QString();
 }
 
 QString RouteEditor::optionTapeFolder() const {
-    return m_app.option ? m_app.option->Text2[1]->text() : QString();
+    return m_app.option ? m_app.option->tapeFolder() : QString();
 }
 
 void RouteEditor::updateTitle() {

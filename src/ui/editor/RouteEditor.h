@@ -80,6 +80,10 @@ class RouteEditor : public QMainWindow {
     std::function<QString(const QString& caption, const QString& path, const QString& filter)> chooseSaveFile;
     std::function<QString(const QString& caption, const QString& folder)> chooseFolder;
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
     QTabWidget* tabs = nullptr;
     EditorTableView* fareView = nullptr;
     EditorTableView* tapeView = nullptr;
@@ -110,10 +114,6 @@ class RouteEditor : public QMainWindow {
     QAction* actAutoTape = nullptr;
     QAction* actShowOnBoard = nullptr;
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
     void createActions();
     void createWidgets();
     void updateTitle();

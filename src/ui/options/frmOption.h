@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <optional>
 
 #include "devices/platform/Companion.h"
 
@@ -52,6 +54,48 @@ class frmOption : public QDialog {
     static qint16 optionValue(const QRadioButton* opt); // -1 chosen, 0 not
     static qint16 listIndex(const QComboBox* list);     // 0-based, -1 none
 
+    // The options as the other windows read them, each from its control at the moment of asking.
+    QString fareFolder() const; // Text2(0)
+    QString tapeFolder() const; // Text2(1)
+    // Points both data folders at `folder`.
+    void setDataFolders(const QString& folder);
+    // The sound file of sound box `index` (txtSelectSound): 0 route set, 1 keys, 3 before an
+    // announcement, 4..6 by its sound flag, 7 step, 8..10 by the step's column value.
+    static constexpr int kSoundBoxes = 11;
+    QString soundFile(int index) const;
+    bool stepSoundFixed() const; // Option2(0): one step sound, else chosen by a data column
+    int stepSoundColumn() const; // Combo1 as a data column 1..150, 0 when none is chosen
+    bool stepSoundSync() const;  // Option6(0)
+    bool tapeSoundFixed() const; // Option2(2): one sound before every announcement
+    bool tapeSoundSync() const;  // Option7(0)
+    // The ticket-number colour of backlight state 0..2 (Command5); none without its button.
+    std::optional<quint32> ticketNumberColor(int state) const;
+    // The user's panel picture of backlight state 0..2 when the panels are set one by one and
+    // that state's ユーザーパネル is chosen; none when the built-in picture serves.
+    std::optional<QString> userPanelFile(int state) const;
+    // Information digits: 0 sequence number, 1 ticket number, 2 route number, 3 data column.
+    bool infoDigitShown(int which) const; // Check3(which)
+    int infoDigitWindow(int which) const; // Combo4(which) as a fare window 1..30, 0 when none
+    bool sequenceFromZero() const;        // Check3(4)
+    int infoDigitColumn() const;          // Combo4(4) as a data column 1..150, 0 when none
+    qint16 tsugiwaMode() const;           // Combo6
+    // The ticket preview.
+    bool previewOn() const;     // chkUseSeiriPrev
+    QString pluginFile() const; // txtSeiriPlgDir
+    enum class TicketDate { Today, KeptFromRouteSet, Fixed };
+    TicketDate ticketDate() const;   // Option4
+    QString fixedTicketDate() const; // Label10
+    // The board's built-in defaults held here: ticket numbers shown, in their colours.
+    void applyBoardDefaults();
+
+  public slots:
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
     // Page buttons and pages.
     QPushButton* Option1[6] = {};
     QStackedWidget* pages = nullptr;
@@ -66,9 +110,10 @@ class frmOption : public QDialog {
     // Page 1: panel and ticket-number display.
     QCheckBox* Check1 = nullptr; // automatic ticket-number display
     QGroupBox* Frame3 = nullptr;
-    ColorButton* Command5[3] = {}; // ticket-number colours for OFF, ON1, ON2
-    QComboBox* Combo2 = nullptr;   // numbering style
-    QCheckBox* Check2 = nullptr;   // leading zero
+    // Ticket-number colours for OFF, ON1, ON2; a button that is gone reads as no colour.
+    QPointer<ColorButton> Command5[3];
+    QComboBox* Combo2 = nullptr; // numbering style
+    QCheckBox* Check2 = nullptr; // leading zero
     QGroupBox* Frame4 = nullptr;
     QRadioButton* Option3[8] = {}; // panel choices (see the pairs per state)
     QGroupBox* Frame6[3] = {};
@@ -98,8 +143,8 @@ class frmOption : public QDialog {
     QGroupBox* Frame2[2] = {};   // 0 pre-announcement sounds, 1 step sounds
     QGroupBox* Frame8 = nullptr; // step sound playing
     QGroupBox* Frame9 = nullptr; // pre-announcement sound playing
-    QLineEdit* txtSelectSound[11] = {};
-    QPushButton* cmdSelectSound[11] = {};
+    QLineEdit* txtSelectSound[kSoundBoxes] = {};
+    QPushButton* cmdSelectSound[kSoundBoxes] = {};
     QRadioButton* Option2[4] =
         {}; // 0/1 step sound fixed or by column; 2/3 announcement sound fixed or by flag
     QRadioButton* Option6[2] = {}; // step sound synchronous / asynchronous
@@ -119,14 +164,6 @@ class frmOption : public QDialog {
     QLabel* Label10 = nullptr;       // the fixed date, yyyy/mm/dd
     QPushButton* Command7 = nullptr; // date picker
 
-  public slots:
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-  private:
     void createControls();
     void layoutPage0();
     void layoutPage1();

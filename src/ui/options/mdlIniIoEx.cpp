@@ -161,8 +161,7 @@ void mdlIniIoEx::pointAtExamples() {
     const QString examples = m_app.examplesDir();
     if (examples.isEmpty()) return;
     const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
-    m_app.option->Text2[0]->setText(folder);
-    m_app.option->Text2[1]->setText(folder);
+    m_app.option->setDataFolders(folder);
 }
 
 void mdlIniIoEx::applyLoaded() {

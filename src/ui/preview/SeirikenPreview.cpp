@@ -43,16 +43,21 @@ void SeirikenPreview::DrawPreview(qint16 n) {
     if (!ctl || !opt) return;
 
     QString date;
-    if (opt->Option4[0]->isChecked())
+    switch (opt->ticketDate()) {
+    case frmOption::TicketDate::Today:
         date = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
-    else if (opt->Option4[1]->isChecked())
+        break;
+    case frmOption::TicketDate::KeptFromRouteSet:
         date = ctl->RouteSetDate;
-    else
-        date = opt->Label10->text();
+        break;
+    case frmOption::TicketDate::Fixed:
+        date = opt->fixedTicketDate();
+        break;
+    }
 
     PictureBox* pic = ctl->picSeirikenPrev;
     pic->Cls();
-    if (!opt->chkUseSeiriPrev->isChecked()) return;
+    if (!opt->previewOn()) return;
 
     const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
     const bool inTable = n >= 1 && n <= RouteTable::kRows;
@@ -63,7 +68,7 @@ void SeirikenPreview::DrawPreview(qint16 n) {
     QByteArray dateBuffer = cp932::encode(date);
     {
         QPainter painter(&pic->image());
-        companion().KZ4_DrawSeiriken(opt->txtSeiriPlgDir->text(), &painter, stopName, dateBuffer, time,
+        companion().KZ4_DrawSeiriken(opt->pluginFile(), &painter, stopName, dateBuffer, time,
                                      routeNumber(ctl->RouteNumberText), row.TicketNumber, n,
                                      frmOption::listIndex(ctl->Combo1));
     }
