@@ -9,6 +9,7 @@
 
 #include "TestMain.h"
 #include "core/BoardOperations.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 
 using namespace mirax;
@@ -97,7 +98,7 @@ class TestOperations : public QObject {
         OperatedBoard f;
         QVERIFY(!f.ops().showRecord(1)); // no route yet: the steps are disabled
         QVERIFY(f.ops().setRoute(12, 1));
-        f.opt()->txtSelectSound[7]->setText(f.sound(QStringLiteral("step.wav")));
+        test::control<QLineEdit>(f.opt(), "txtSelectSound(7)")->setText(f.sound(QStringLiteral("step.wav")));
         const int before = f.plays(QStringLiteral("S2"));
         QVERIFY(f.ops().showRecord(4));
         QCOMPARE(f.ops().state().record, 4);
