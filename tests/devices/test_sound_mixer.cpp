@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "TestMain.h"
@@ -218,6 +219,28 @@ class TestSoundMixer : public QObject {
         // The end is the second sound alone: the first was cut, not mixed on.
         QVERIFY(out.toneLevel(880, to - 4800, to) > 0.1);
         QVERIFY(out.toneLevel(440, to - 4800, to) < 0.01);
+    }
+
+    // While nothing plays the mixer is not called at all (no wake-ups dozens of times a
+    // second); a sound after such a rest still comes out whole, on the output's timeline.
+    void theMixerRestsWhileNothingPlays() {
+        startDisk();
+        std::atomic<int> mixes{0};
+        m_device->setMixTap([&](const float*, int) { ++mixes; });
+        const QString chime = tone(QStringLiteral("rest880.wav"), 880, 0.3);
+        for (int round = 0; round < 2; ++round) {
+            QTest::qWait(250);
+            QCOMPARE(mixes.load(), 0);
+            m_snd->SndPlay(chime, kS2, -1, 0);
+            QVERIFY(mixes.load() > 0);
+            QTRY_COMPARE_WITH_TIMEOUT(mixes.exchange(0) == 0, true, 2000);
+        }
+        const MixedOutput out = finish();
+        // Two whole sounds, a rest of silence between them.
+        QVERIFY2(std::abs(out.activeSeconds() - 0.6) < 0.05,
+                 qPrintable(QString::number(out.activeSeconds())));
+        const auto [from, to] = out.activeRange();
+        QVERIFY2(to - from > 48000 * (0.6 + 0.25), qPrintable(QString::number(to - from)));
     }
 
     void channelsMix() {

@@ -4,17 +4,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
-#include <fluidsynth.h>
 #include <limits>
 #include <vector>
 
 #include "core/platform/RegularFile.h"
+#include "devices/sound/SoundLibraries.h"
 
 namespace mirax {
 namespace {
@@ -34,19 +31,28 @@ constexpr float kMidiQuietLevel = 1e-3f; // -60 dB
 // A waiting play gives up this long after its sound should have ended.
 constexpr qint64 kWaitSlackMs = 2000;
 
-void silenceFluidLog() {
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, nullptr, nullptr);
+using sound::MixerLibrary;
+using sound::SynthLibrary;
+
+// SDL's device of the mixer: the one device that runs after the open and did not before
+// (the mixer keeps its id to itself). 0 when it cannot be told.
+SDL_AudioDeviceID openedDevice(const MixerLibrary& sdl, const std::vector<SDL_AudioDeviceID>& before) {
+    constexpr SDL_AudioDeviceID kMaxId = 64;
+    SDL_AudioDeviceID found = 0;
+    for (SDL_AudioDeviceID id = 1; id <= kMaxId; ++id) {
+        if (sdl.SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        if (found) return 0;
+        found = id;
+    }
+    return found;
 }
 
-// FluidSynth loads a soundfont with OpenMP threads, which then spin, busy, long after
-// the load (hundreds of milliseconds of CPU at every start), and the load is no faster
-// for them. The OpenMP runtime reads its environment before main, so the calling
-// thread's team size is set instead; looked up at run time, as FluidSynth may be built
-// without OpenMP.
-void loadWithoutOpenMpTeam() {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+std::vector<SDL_AudioDeviceID> runningDevices(const MixerLibrary& sdl) {
+    std::vector<SDL_AudioDeviceID> ids;
+    for (SDL_AudioDeviceID id = 1; id <= 64; ++id)
+        if (sdl.SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) ids.push_back(id);
+    return ids;
 }
 
 } // namespace
@@ -55,22 +61,27 @@ void loadWithoutOpenMpTeam() {
 // every MIDI file is rendered through it into a chunk.
 class SdlAudioDevice::MidiRenderer {
   public:
-    MidiRenderer(const QString& soundFont, int rate) {
-        silenceFluidLog();
-        m_settings = new_fluid_settings();
+    MidiRenderer(const SynthLibrary& fluid, const QString& soundFont, int rate) : m_fluid(fluid) {
+        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid.fluid_set_log_function(level, nullptr, nullptr);
+        // FluidSynth loads a soundfont with OpenMP threads, which then spin, busy, long after
+        // the load (hundreds of milliseconds of CPU at every start), and the load is no faster
+        // for them: this thread's team is one.
+        if (fluid.omp_set_num_threads) fluid.omp_set_num_threads(1);
+        m_settings = fluid.new_fluid_settings();
         if (!m_settings) return;
-        fluid_settings_setnum(m_settings, "synth.sample-rate", rate);
-        fluid_settings_setnum(m_settings, "synth.gain", 1.0);
-        m_synth = new_fluid_synth(m_settings);
+        m_fluid.fluid_settings_setnum(m_settings, "synth.sample-rate", rate);
+        m_fluid.fluid_settings_setnum(m_settings, "synth.gain", 1.0);
+        m_synth = m_fluid.new_fluid_synth(m_settings);
         if (!m_synth) return;
         const QByteArray file = QFile::encodeName(soundFont);
-        m_loaded =
-            isRegularFile(soundFont) && fluid_synth_sfload(m_synth, file.constData(), 1) != FLUID_FAILED;
+        m_loaded = isRegularFile(soundFont) &&
+                   m_fluid.fluid_synth_sfload(m_synth, file.constData(), 1) != FLUID_FAILED;
         m_rate = rate;
     }
     ~MidiRenderer() {
-        if (m_synth) delete_fluid_synth(m_synth);
-        if (m_settings) delete_fluid_settings(m_settings);
+        if (m_synth) m_fluid.delete_fluid_synth(m_synth);
+        if (m_settings) m_fluid.delete_fluid_settings(m_settings);
     }
     MidiRenderer(const MidiRenderer&) = delete;
     MidiRenderer& operator=(const MidiRenderer&) = delete;
@@ -84,12 +95,13 @@ class SdlAudioDevice::MidiRenderer {
         // A RIFF-wrapped MIDI (RMID) carries the standard file after its header.
         const qsizetype start = bytes.indexOf("MThd");
         if (start < 0 || start > 32) return out;
-        fluid_player_t* player = new_fluid_player(m_synth);
+        fluid_player_t* player = m_fluid.new_fluid_player(m_synth);
         if (!player) return out;
         const QByteArray midi = bytes.mid(start);
-        if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) != FLUID_OK ||
-            fluid_player_play(player) != FLUID_OK) {
-            delete_fluid_player(player);
+        if (m_fluid.fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) !=
+                FLUID_OK ||
+            m_fluid.fluid_player_play(player) != FLUID_OK) {
+            m_fluid.delete_fluid_player(player);
             return out;
         }
         constexpr int block = 512;
@@ -100,10 +112,12 @@ class SdlAudioDevice::MidiRenderer {
         bool sounded = false;
         while (static_cast<qint64>(out.size() / 2) < maxFrames) {
             // The player itself reports its end only seconds after the last event.
-            const bool ended = !out.empty() && (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
-                                                fluid_player_get_current_tick(player) >=
-                                                    fluid_player_get_total_ticks(player));
-            if (fluid_synth_write_float(m_synth, block, buffer, 0, 2, buffer, 1, 2) != FLUID_OK) break;
+            const bool ended =
+                !out.empty() && (m_fluid.fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
+                                 m_fluid.fluid_player_get_current_tick(player) >=
+                                     m_fluid.fluid_player_get_total_ticks(player));
+            if (m_fluid.fluid_synth_write_float(m_synth, block, buffer, 0, 2, buffer, 1, 2) != FLUID_OK)
+                break;
             float peak = 0;
             for (float s : buffer)
                 peak = std::max(peak, std::fabs(s));
@@ -117,14 +131,15 @@ class SdlAudioDevice::MidiRenderer {
                 tailFrames * 1000 >= kMidiMaxTailMs * m_rate)
                 break;
         }
-        fluid_player_stop(player);
-        delete_fluid_player(player);
-        fluid_synth_system_reset(m_synth);
+        m_fluid.fluid_player_stop(player);
+        m_fluid.delete_fluid_player(player);
+        m_fluid.fluid_synth_system_reset(m_synth);
         if (!sounded) out.clear();
         return out;
     }
 
   private:
+    const SynthLibrary& m_fluid;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     bool m_loaded = false;
@@ -143,72 +158,110 @@ SdlAudioDevice::SdlAudioDevice(const Options& options) {
         soundFont.set_value();
         return;
     }
+    if (options.openAtOnce) want(Stage::Mixer);
     m_starter =
         std::thread([this, options, mixer = std::move(mixer), soundFont = std::move(soundFont)]() mutable {
-            startMixer(options);
+            if (waitUntilWanted(Stage::Mixer)) startMixer(options);
             mixer.set_value();
-            if (m_running) loadSoundFont(options);
+            if (m_running && waitUntilWanted(Stage::SoundFont)) loadSoundFont(options);
             soundFont.set_value();
             // SDL frees its per-thread data (the error text) only for threads it made itself.
-            SDL_TLSCleanup();
+            if (m_sdl) m_sdl->SDL_TLSCleanup();
         });
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    {
+        std::lock_guard<std::mutex> lock(m_stageMutex);
+        m_ending = true;
+    }
+    m_stageWanted.notify_all();
     if (m_starter.joinable()) m_starter.join();
     if (!m_running) return;
+    const MixerLibrary& sdl = *m_sdl;
     // No callback may reach this object once it starts going away.
-    Mix_ChannelFinished(nullptr);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    sdl.Mix_ChannelFinished(nullptr);
+    sdl.Mix_SetPostMix(nullptr, nullptr);
+    sdl.Mix_HaltChannel(-1);
     m_channels.clear();
     m_decoded.clear(); // the last references: the chunks are freed before the mixer closes
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    sdl.Mix_CloseAudio();
+    sdl.Mix_Quit();
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     g_current = nullptr;
 }
 
+void SdlAudioDevice::want(Stage stage) const {
+    {
+        std::lock_guard<std::mutex> lock(m_stageMutex);
+        if (m_wanted >= stage) return;
+        m_wanted = stage;
+    }
+    m_stageWanted.notify_all();
+}
+
+bool SdlAudioDevice::waitUntilWanted(Stage stage) {
+    std::unique_lock<std::mutex> lock(m_stageMutex);
+    m_stageWanted.wait(lock, [&] { return m_wanted >= stage || m_ending; });
+    return m_wanted >= stage;
+}
+
+void SdlAudioDevice::prepare() {
+    want(Stage::SoundFont);
+}
+
 void SdlAudioDevice::startMixer(const Options& options) {
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirax Board");
+    m_sdl = sound::mixerLibrary();
+    if (!m_sdl) {
+        g_current = nullptr;
+        return;
+    }
+    const MixerLibrary& sdl = *m_sdl;
+    sdl.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mirax Board");
     // SDL would turn SIGINT/SIGTERM into an SDL quit event nobody reads, and the program
     // would then ignore kill; let the signals keep their usual meaning.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::vector<SDL_AudioDeviceID> before;
     const auto openOn = [&](const QByteArray& driver) {
         if (driver.isEmpty())
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         else
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.constData(), SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudioDevice(options.sampleRate, AUDIO_F32SYS, 2, options.bufferFrames, nullptr, 0) == 0)
+            sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.constData(), SDL_HINT_OVERRIDE);
+        if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        before = runningDevices(sdl);
+        if (sdl.Mix_OpenAudioDevice(options.sampleRate, AUDIO_F32SYS, 2, options.bufferFrames, nullptr, 0) ==
+            0)
             return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     };
     // No usable device (no sound server, no card): run on, silently.
     m_running = openOn(options.driver.toUtf8()) || openOn(QByteArrayLiteral("dummy"));
     if (!m_running) {
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         g_current = nullptr;
         return;
     }
-    m_driverName = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+    m_driverName = QString::fromUtf8(sdl.SDL_GetCurrentAudioDriver());
     Uint16 format = 0;
-    Mix_QuerySpec(&m_rate, &format, &m_outputChannels);
-    Mix_Init(MIX_INIT_MP3);
+    sdl.Mix_QuerySpec(&m_rate, &format, &m_outputChannels);
+    sdl.Mix_Init(MIX_INIT_MP3);
     // Only for files that SDL_mixer decodes as music by their content.
-    Mix_SetSoundFonts(QFile::encodeName(options.soundFont).constData());
-    Mix_AllocateChannels(kFirstChannels);
-    Mix_Volume(-1, kChannelVolume);
-    Mix_ChannelFinished(&SdlAudioDevice::onChannelFinished);
-    Mix_SetPostMix(&SdlAudioDevice::postMix, this);
+    sdl.Mix_SetSoundFonts(QFile::encodeName(options.soundFont).constData());
+    sdl.Mix_AllocateChannels(kFirstChannels);
+    sdl.Mix_Volume(-1, kChannelVolume);
+    sdl.Mix_ChannelFinished(&SdlAudioDevice::onChannelFinished);
+    sdl.Mix_SetPostMix(&SdlAudioDevice::postMix, this);
+    // Nothing plays yet: SDL calls the mixer no more until a sound starts.
+    m_deviceId = openedDevice(sdl, before);
+    if (m_deviceId) sdl.SDL_PauseAudioDevice(m_deviceId, 1);
 }
 
 void SdlAudioDevice::loadSoundFont(const Options& options) {
     // The load takes tens of milliseconds: paid once, off the windows' way and not on a click.
-    loadWithoutOpenMpTeam();
-    m_midi = std::make_unique<MidiRenderer>(options.soundFont, m_rate);
+    if (const SynthLibrary* fluid = sound::synthLibrary())
+        m_midi = std::make_unique<MidiRenderer>(*fluid, options.soundFont, m_rate);
 }
 
 bool SdlAudioDevice::isRunning() const {
@@ -222,6 +275,7 @@ QString SdlAudioDevice::driverName() const {
 }
 
 bool SdlAudioDevice::hasSoundFont() const {
+    want(Stage::SoundFont);
     m_soundFontReady.wait();
     return m_midi && m_midi->ready();
 }
@@ -236,27 +290,29 @@ SdlAudioDevice::Channel& SdlAudioDevice::channelFor(const QString& alias) {
     if (it != m_channels.end()) return *it;
     Channel c;
     c.index = static_cast<int>(m_channels.size());
-    if (c.index >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(c.index + kFirstChannels);
-    Mix_Volume(c.index, kChannelVolume);
+    if (c.index >= m_sdl->Mix_AllocateChannels(-1)) m_sdl->Mix_AllocateChannels(c.index + kFirstChannels);
+    m_sdl->Mix_Volume(c.index, kChannelVolume);
     return *m_channels.insert(alias, c);
 }
 
 Mix_Chunk* SdlAudioDevice::decode(const QByteArray& bytes, DeviceType type) {
     if (type != DeviceType::Sequencer) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
-        return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        SDL_RWops* rw = m_sdl->SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+        return rw ? m_sdl->Mix_LoadWAV_RW(rw, 1) : nullptr;
     }
-    m_soundFontReady.wait(); // a MIDI file played right after start waits for the soundfont
+    // The first MIDI file starts the soundfont's load if the windows have not yet, and waits for it.
+    want(Stage::SoundFont);
+    m_soundFontReady.wait();
     if (!m_midi || m_outputChannels != 2) return nullptr;
     const std::vector<float> samples = m_midi->render(bytes);
     if (samples.empty()) return nullptr;
     const size_t size = samples.size() * sizeof(float);
-    auto* buffer = static_cast<Uint8*>(SDL_malloc(size));
+    auto* buffer = static_cast<Uint8*>(m_sdl->SDL_malloc(size));
     if (!buffer) return nullptr;
     std::memcpy(buffer, samples.data(), size);
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, static_cast<Uint32>(size));
+    Mix_Chunk* chunk = m_sdl->Mix_QuickLoad_RAW(buffer, static_cast<Uint32>(size));
     if (!chunk) {
-        SDL_free(buffer);
+        m_sdl->SDL_free(buffer);
         return nullptr;
     }
     chunk->allocated = 1; // Mix_FreeChunk frees the samples too
@@ -272,7 +328,7 @@ std::shared_ptr<Mix_Chunk> SdlAudioDevice::decodeFile(const QString& path, Devic
     const QByteArray& bytes = read.bytes;
     if (bytes.isEmpty()) return nullptr;
     Mix_Chunk* chunk = decode(bytes, type);
-    return chunk ? std::shared_ptr<Mix_Chunk>(chunk, &Mix_FreeChunk) : nullptr;
+    return chunk ? std::shared_ptr<Mix_Chunk>(chunk, m_sdl->Mix_FreeChunk) : nullptr;
 }
 
 bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
@@ -296,7 +352,13 @@ void SdlAudioDevice::play(const QString& alias, bool wait) {
     waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
-    if (Mix_PlayChannel(it->index, it->chunk.get(), 0) < 0) return;
+    const MixerLibrary& sdl = *m_sdl;
+    // Under the device's lock, so that a channel ending meanwhile cannot pause it again.
+    if (m_deviceId) sdl.SDL_LockAudioDevice(m_deviceId);
+    const bool started = sdl.Mix_PlayChannelTimed(it->index, it->chunk.get(), 0, -1) >= 0;
+    if (started && m_deviceId) sdl.SDL_PauseAudioDevice(m_deviceId, 0);
+    if (m_deviceId) sdl.SDL_UnlockAudioDevice(m_deviceId);
+    if (!started) return;
     const quint64 serial = ++it->serial;
     if (wait) waitUntilDone(alias, serial, it->durationMs);
 }
@@ -305,14 +367,14 @@ void SdlAudioDevice::stop(const QString& alias) {
     waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
-    Mix_HaltChannel(it->index);
+    m_sdl->Mix_HaltChannel(it->index);
 }
 
 void SdlAudioDevice::close(const QString& alias) {
     waitForMixer();
     auto it = m_channels.find(alias);
     if (it == m_channels.end() || !it->chunk) return;
-    Mix_HaltChannel(it->index);
+    m_sdl->Mix_HaltChannel(it->index);
     it->chunk.reset(); // freed here unless the cache or another channel still holds it
     it->durationMs = 0;
     ++it->serial;
@@ -321,7 +383,7 @@ void SdlAudioDevice::close(const QString& alias) {
 bool SdlAudioDevice::isPlaying(const QString& alias) const {
     waitForMixer();
     auto it = m_channels.constFind(alias);
-    return it != m_channels.cend() && it->chunk && Mix_Playing(it->index) != 0;
+    return it != m_channels.cend() && it->chunk && m_sdl->Mix_Playing(it->index) != 0;
 }
 
 bool SdlAudioDevice::stillPlaying(const QString& alias, quint64 serial) const {
@@ -333,7 +395,7 @@ void SdlAudioDevice::waitUntilDone(const QString& alias, quint64 serial, qint64 
     const qint64 limitMs = durationMs + kWaitSlackMs;
     if (!QCoreApplication::instance()) {
         for (qint64 waited = 0; stillPlaying(alias, serial) && waited < limitMs; waited += 5)
-            SDL_Delay(5);
+            m_sdl->SDL_Delay(5);
         return;
     }
     // Windows keep painting and timers run; input stays queued until the sound has ended.
@@ -351,9 +413,13 @@ void SdlAudioDevice::waitUntilDone(const QString& alias, quint64 serial, qint64 
 }
 
 void SdlAudioDevice::onChannelFinished(int mixerChannel) {
-    // SDL's audio thread: only post back to the GUI thread.
+    // SDL's audio thread (or the thread that halted the channel), with the device locked.
     SdlAudioDevice* self = g_current;
     if (!self) return;
+    // The last sound ended: no more calls of the mixer, dozens a second, until the next play.
+    if (self->m_deviceId && self->m_sdl->Mix_Playing(-1) == 0)
+        self->m_sdl->SDL_PauseAudioDevice(self->m_deviceId, 1);
+    // Only post back to the GUI thread.
     QMetaObject::invokeMethod(
         self, [self, mixerChannel] { emit self->channelFinished(mixerChannel); }, Qt::QueuedConnection);
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The real sound device: SDL_mixer with one mixer channel per alias. WAV and
 // MP3 are decoded by SDL_mixer; MIDI is rendered by FluidSynth from a
-// soundfont that is loaded once. The mixer opens and the soundfont loads on a
-// thread of their own, so the program's windows do not wait for them: a call
-// that needs the mixer waits until it is open, a MIDI file until the soundfont
-// is loaded.
+// soundfont that is loaded once. The libraries load, the mixer opens and the
+// soundfont loads on a thread of their own, so the program's windows do not
+// wait for them: a call that needs the mixer waits until it is open, a MIDI
+// file until the soundfont is loaded. The soundfont waits for prepare() (once
+// the windows are painted) or the first MIDI file. While nothing plays, SDL's
+// device is paused and calls the mixer no more.
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,6 +24,9 @@
 struct Mix_Chunk;
 
 namespace mirax {
+namespace sound {
+struct MixerLibrary;
+}
 
 class SdlAudioDevice final : public QObject, public AudioDevice {
     Q_OBJECT
@@ -32,6 +38,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
         int sampleRate = 48000;
         // Frames per mix: what a new sound waits at most before it is mixed.
         int bufferFrames = 1024;
+        // Open the mixer at once; otherwise at the first call that needs it, or prepare().
+        bool openAtOnce = true;
     };
     // Sees every mixed buffer (interleaved stereo floats) on SDL's audio thread.
     using MixTap = std::function<void(const float* samples, int frames)>;
@@ -57,7 +65,10 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     bool isRunning() const;
     // The SDL driver in use ("dummy" after a fallback); empty when not running.
     QString driverName() const;
+    // Waits for the soundfont's load (starting it if need be); true when it loaded.
     bool hasSoundFont() const;
+    // Goes on to open the mixer and load the soundfont, in the background.
+    void prepare();
     void setMixTap(MixTap tap);
 
   signals:
@@ -74,11 +85,19 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
         quint64 serial = 0;
     };
     class MidiRenderer;
+    // How far the starting thread is asked to go.
+    enum class Stage { None, Mixer, SoundFont };
 
+    void want(Stage stage) const;
+    // On the starting thread: false when the device goes away first.
+    bool waitUntilWanted(Stage stage);
     void startMixer(const Options& options);
     void loadSoundFont(const Options& options);
     // Block until the starting thread has opened the mixer (or failed to).
-    void waitForMixer() const { m_mixerReady.wait(); }
+    void waitForMixer() const {
+        want(Stage::Mixer);
+        m_mixerReady.wait();
+    }
     Channel& channelFor(const QString& alias);
     Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
     std::shared_ptr<Mix_Chunk> decodeFile(const QString& path, DeviceType type);
@@ -95,6 +114,13 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     std::shared_future<void> m_mixerReady;
     std::shared_future<void> m_soundFontReady;
     std::thread m_starter;
+    mutable std::mutex m_stageMutex;
+    mutable std::condition_variable m_stageWanted;
+    mutable Stage m_wanted = Stage::None;
+    bool m_ending = false;
+    // Set by the starting thread, with the futures.
+    const sound::MixerLibrary* m_sdl = nullptr;
+    unsigned m_deviceId = 0; // SDL's id of the mixer's device; 0 when unknown (never paused)
     bool m_running = false;
     QString m_driverName;
     int m_rate = 0;
