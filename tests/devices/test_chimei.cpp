@@ -242,6 +242,55 @@ class TestChimei : public QObject {
         }
     }
 
+    // A control that has drawn names before (its glyphs kept) draws exactly what a new
+    // control draws, whatever changed in between: face, weight, the prefix's size.
+    void redrawnNamesMatchAFreshControl_data() {
+        QTest::addColumn<int>("fontMode");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("tsugiwaMode");
+        QTest::addColumn<int>("tsugiwaFontMode");
+        QTest::addColumn<bool>("tsugiwaBold");
+        QTest::newRow("plain") << 0 << false << 0 << 0 << false;
+        QTest::newRow("mincho") << 1 << false << 0 << 0 << false;
+        QTest::newRow("kanji gothic, kana mincho") << 2 << false << 1 << 1 << false;
+        QTest::newRow("bold") << 0 << true << 0 << 0 << false;
+        QTest::newRow("small は") << 3 << false << 1 << 2 << false;
+        QTest::newRow("large は, bold prefix") << 3 << false << 2 << 2 << true;
+    }
+    void redrawnNamesMatchAFreshControl() {
+        QFETCH(int, fontMode);
+        QFETCH(bool, bold);
+        QFETCH(int, tsugiwaMode);
+        QFETCH(int, tsugiwaFontMode);
+        QFETCH(bool, tsugiwaBold);
+        const QString name = QStringLiteral("はＡ駅前ゆき");
+        const auto configure = [&](ChimeiCtl_C2& c) {
+            c.setFontMode(static_cast<qint16>(fontMode));
+            c.setFontBold(bold);
+            c.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+            c.setTsugiwaFontMode(static_cast<qint16>(tsugiwaFontMode));
+            c.setTsugiwaBold(tsugiwaBold);
+        };
+        // The same characters in every other look first.
+        ChimeiCtl_C2 used;
+        for (int mode : {0, 1, 2, 3, 4})
+            for (bool b : {false, true})
+                for (int t : {0, 1, 2}) {
+                    used.setFontMode(static_cast<qint16>(mode));
+                    used.setFontBold(b);
+                    used.setTsugiwaMode(static_cast<qint16>(t));
+                    used.setTsugiwaFontMode(static_cast<qint16>(mode % 4));
+                    used.setTsugiwaBold(b);
+                    used.SetChimei(name);
+                }
+        configure(used);
+        used.SetChimei(name);
+        ChimeiCtl_C2 fresh;
+        configure(fresh);
+        fresh.SetChimei(name);
+        QCOMPARE(used.surface(), fresh.surface());
+    }
+
     void boldWeight() {
         // The prefix follows FontBold when TsugiwaBold is off.
         const auto prefixDots = [](bool fontBold, bool tsugiwaBold) {
@@ -658,6 +707,41 @@ class TestChimei : public QObject {
         });
         c->SetChimei(kLong10);
         QVERIFY(!watch);
+    }
+
+    // A slow scroll (Speed 1: a pixel every 50 ms, frames every 17 ms) paints only the
+    // frames in which the line moved, each one pixel on from the last.
+    void aSlowScrollPaintsOnlyWhenItMoves() {
+        virtualClock().setYieldStepMs(17);
+        ChimeiCtl_C2 c;
+        c.setSpeed(1);
+        c.setScrollStartWait(0);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        struct PaintSpy : QObject {
+            ChimeiCtl_C2* line = nullptr;
+            QList<int> lefts;
+            bool stopped = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && line->isScrolling() && !stopped)
+                    lefts << line->surfaceLeft();
+                return false;
+            }
+        } spy;
+        spy.line = &c;
+        c.installEventFilter(&spy);
+        Ticker ticker([&] {
+            if (!c.isScrolling() || c.surfaceLeft() > -8 || spy.stopped) return;
+            spy.stopped = true;
+            c.SetChimei(kShort);
+        });
+        c.SetChimei(kLong10);
+        QString seen;
+        for (int left : spy.lefts)
+            seen += QString::number(left) + u' ';
+        QVERIFY2(spy.lefts.size() >= 7, qPrintable(seen));
+        for (qsizetype i = 1; i < spy.lefts.size(); ++i)
+            QVERIFY2(spy.lefts[i] == spy.lefts[i - 1] - 1, qPrintable(seen));
     }
 
     void prefixMakesSevenCellsScroll() {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "core/platform/Clock.h"
@@ -38,6 +39,19 @@ constexpr qint64 kMaxCatchUpMs = 1000;
 
 QString windowsFace(Face face) {
     return face == Face::Gothic ? fonts::kGothic : fonts::kMincho;
+}
+
+// Steps from `pos` until the line stands at another whole pixel than `left`, taken as
+// the scroll takes them; at most half a second's steps (a Speed of 0 never moves).
+qint64 stepsUntilMove(double pos, int left, qint16 speed) {
+    constexpr qint64 kMaxSteps = kStepsPerSecond / 2;
+    qint64 steps = 0;
+    while (steps < kMaxSteps) {
+        ++steps;
+        pos -= speed / 200.0;
+        if (std::lround(pos) != left) break;
+    }
+    return steps;
 }
 
 } // namespace
@@ -125,14 +139,33 @@ void ChimeiCtl_C2::drawGlyph(const QString& text) {
     }
 }
 
-void ChimeiCtl_C2::plotGlyph(int x, int y, quint32 colorRef) {
+const ChimeiCtl_C2::DotRows& ChimeiCtl_C2::glyphDots(const QString& text) {
+    static_assert(std::tuple_size_v<DotRows> == kGlyphSize);
+    GlyphKey key{text, m_glyphFace, m_glyphPoints, m_glyphY, m_glyphBold};
+    if (auto it = m_dots.constFind(key); it != m_dots.cend()) return *it;
+    // A bound far above the characters a route uses; past it the cache starts again.
+    constexpr qsizetype kMaxGlyphs = 8192;
+    if (m_dots.size() >= kMaxGlyphs) m_dots.clear();
+    clearGlyph();
+    drawGlyph(text);
+    DotRows dots{};
+    for (int b = 0; b < kGlyphSize; ++b) {
+        const auto* row = reinterpret_cast<const QRgb*>(m_glyph.constScanLine(b));
+        for (int a = 0; a < kGlyphSize; ++a)
+            if (row[a] == kBlack) dots[static_cast<size_t>(b)] |= 1u << a;
+    }
+    return *m_dots.insert(std::move(key), dots);
+}
+
+void ChimeiCtl_C2::plotDots(const DotRows& dots, int x, int y, quint32 colorRef) {
     const QRgb dot = fromColorRef(colorRef).rgb();
     const int width = m_surface.width();
     const int height = m_surface.height();
     for (int b = 0; b < kGlyphSize; ++b) {
-        const auto* row = reinterpret_cast<const QRgb*>(m_glyph.constScanLine(b));
+        const quint32 row = dots[static_cast<size_t>(b)];
+        if (!row) continue;
         for (int a = 0; a < kGlyphSize; ++a) {
-            if (row[a] != kBlack) continue;
+            if (!(row & (1u << a))) continue;
             const int left = x + kDotPitch * a;
             const int top = y + kDotPitch * b;
             for (int yy = qMax(top, 0); yy < qMin(top + kDotSize, height); ++yy) {
@@ -145,28 +178,29 @@ void ChimeiCtl_C2::plotGlyph(int x, int y, quint32 colorRef) {
 }
 
 void ChimeiCtl_C2::DrawDot54(qint32& x, qint32& y, QString& cellText) {
-    clearGlyph();
     if (cellText.isEmpty()) return;
     substitute(cellText);
-    setGlyphFace(windowsFace(faceFor(m_fontMode, firstCharCode(cellText))));
+    auto code = m_firstCodes.constFind(cellText);
+    if (code == m_firstCodes.cend()) {
+        if (m_firstCodes.size() >= 8192) m_firstCodes.clear();
+        code = m_firstCodes.insert(cellText, firstCharCode(cellText));
+    }
+    setGlyphFace(windowsFace(faceFor(m_fontMode, *code)));
     m_glyphBold = m_fontBold;
     const int keptY = m_glyphY;
     m_glyphY = 0;
-    drawGlyph(cellText);
+    const DotRows& dots = glyphDots(cellText);
     m_glyphY = keptY;
-    plotGlyph(x, y, m_foreColor);
+    plotDots(dots, x, y, m_foreColor);
 }
 
 void ChimeiCtl_C2::DrawTsugiwa() {
-    clearGlyph();
     m_glyphPoints = 14;
     m_glyphY = 0;
     if (m_tsugiwaBold) m_glyphBold = true;
     if (const auto face = tsugiwaFaceFor(m_tsugiwaFontMode, false)) setGlyphFace(windowsFace(*face));
-    drawGlyph(QStringLiteral("次"));
-    plotGlyph(0, 0, m_tsugiwaColor);
+    plotDots(glyphDots(QStringLiteral("次")), 0, 0, m_tsugiwaColor);
 
-    clearGlyph();
     if (m_tsugiwaMode == 1) {
         // The small 「は」 stands on the line of the large characters.
         m_glyphPoints = 12;
@@ -177,8 +211,7 @@ void ChimeiCtl_C2::DrawTsugiwa() {
     }
     if (const auto face = tsugiwaFaceFor(m_tsugiwaFontMode, true)) setGlyphFace(windowsFace(*face));
     if (m_tsugiwaBold) m_glyphBold = true;
-    drawGlyph(QStringLiteral("は"));
-    plotGlyph(kCellWidth, 0, m_tsugiwaColor);
+    plotDots(glyphDots(QStringLiteral("は")), kCellWidth, 0, m_tsugiwaColor);
 
     m_glyphPoints = 14;
     m_glyphY = 0;
@@ -287,7 +320,11 @@ void ChimeiCtl_C2::ScrollName() {
             update();
             return;
         }
-        ++frameIndex;
+        // Frames in which no dot moves would show the same picture again: wait for the
+        // first frame by which the next step that moves the line is due.
+        const qint64 movingStep = stepsDone + stepsUntilMove(pos, m_surfaceLeft, m_speed);
+        const qint64 movingMs = (movingStep * 1000 + kStepsPerSecond - 1) / kStepsPerSecond;
+        frameIndex = std::max(frameIndex + 1, static_cast<qint64>(std::ceil(movingMs / framePeriodMs)));
         const qint64 deadline = passStart + static_cast<qint64>(std::llround(frameIndex * framePeriodMs));
         const bool running = waitForFrame(deadline);
         if (!alive) return;
@@ -303,6 +340,7 @@ void ChimeiCtl_C2::ScrollName() {
         lastFrame = now;
 
         const qint64 due = stepsDue(now - passStart);
+        const int leftBefore = m_surfaceLeft;
         bool passOver = false;
         while (stepsDone < due && !passOver) {
             ++stepsDone;
@@ -311,7 +349,7 @@ void ChimeiCtl_C2::ScrollName() {
             // The pass ends a full line width after the end of the name left the line.
             passOver = m_surfaceLeft + m_surface.width() <= -kLineWidth;
         }
-        update();
+        if (m_surfaceLeft != leftBefore) update();
         if (passOver) {
             m_surfaceLeft = 0;
             pos = 0.0;

@@ -2,9 +2,11 @@
 // The stop-name line: a dot-matrix LED row that draws each character from a
 // tiny glyph picture and scrolls names longer than the line.
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QVariantMap>
 #include <QWidget>
+#include <array>
 
 namespace mirax {
 
@@ -72,10 +74,28 @@ class ChimeiCtl_C2 : public QWidget {
     // Lets events (input included) run until `deadlineMs`; false when the application is quitting.
     bool waitForFrame(qint64 deadlineMs);
     void clearSurface();
+    // The dots of one glyph: bit a of row b is set when pixel (a, b) of the glyph picture is black.
+    using DotRows = std::array<quint32, 18>;
+    // What a glyph's dots depend on: its text and the glyph picture's face, size, weight and y.
+    struct GlyphKey {
+        QString text;
+        QString face;
+        int points = 0;
+        int y = 0;
+        bool bold = false;
+        bool operator==(const GlyphKey&) const = default;
+        friend size_t qHash(const GlyphKey& k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.face, k.points, k.y, k.bold);
+        }
+    };
+
     // The glyph picture: cleared, drawn with its current face, size, weight and y, then sampled.
     void clearGlyph();
     void drawGlyph(const QString& text);
-    void plotGlyph(int x, int y, quint32 colorRef);
+    // The dots of `text` with the glyph picture's present face, size, weight and y: drawn
+    // once, then taken from the cache.
+    const DotRows& glyphDots(const QString& text);
+    void plotDots(const DotRows& dots, int x, int y, quint32 colorRef);
     void setGlyphFace(const QString& windowsName);
 
     quint32 m_backColor = 0x808080;
@@ -103,6 +123,8 @@ class ChimeiCtl_C2 : public QWidget {
     int m_glyphY = 0;
     QFont m_glyphFont;
     bool m_glyphFontStale = true;
+    QHash<GlyphKey, DotRows> m_dots;
+    QHash<QString, quint32> m_firstCodes; // a cell's first character in code page 932
 };
 
 } // namespace mirax
