@@ -20,6 +20,7 @@
 #include "ui/board/frmCtl.h"
 #include "ui/companion/QtCompanion.h"
 #include "ui/editor/RouteEditor.h"
+#include "ui/editor/RouteEditorHost.h"
 #include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
 #include "ui/preview/SeirikenPreview.h"
@@ -51,11 +52,27 @@ class PanelTapeHost : public TapeHost {
     App& m_app;
 };
 
+// The route editor's view of the options, the speech and the board.
+class BoardEditorHost : public RouteEditorHost {
+  public:
+    explicit BoardEditorHost(App& app) : m_app(app) {}
+    QString fareFolder() const override { return m_app.option ? m_app.option->fareFolder() : QString(); }
+    QString tapeFolder() const override { return m_app.option ? m_app.option->tapeFolder() : QString(); }
+    SpeechEngine* speechEngine() const override { return m_app.tape ? m_app.tape->speechEngine() : nullptr; }
+    BoardOperations* board() const override { return m_app.operations(); }
+    void raiseBoard() override {
+        if (m_app.form1) m_app.form1->raise();
+    }
+
+  private:
+    App& m_app;
+};
+
 } // namespace
 
 App::App(const QString& exePath)
     : viewSettingsPath(ViewSettings::defaultPath()), m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
-      m_exePath(exePath) {
+      m_editorHost(std::make_unique<BoardEditorHost>(*this)), m_exePath(exePath) {
     installQtCompanion();
 }
 
@@ -97,7 +114,7 @@ BoardOperations* App::operations() const {
 }
 
 void App::openRouteEditor(const QString& fareFile) {
-    if (!routeEditor) routeEditor = new RouteEditor(*this);
+    if (!routeEditor) routeEditor = new RouteEditor(*m_editorHost);
     routeEditor->show();
     routeEditor->raise();
     routeEditor->activateWindow();

@@ -19,6 +19,7 @@ class PanelOperations;
 class SpeechEngine;
 class RouteEditor;
 class TapeHost;
+class RouteEditorHost;
 
 class App {
   public:
@@ -75,6 +76,7 @@ class App {
 
   private:
     std::unique_ptr<TapeHost> m_tapeHost;
+    std::unique_ptr<RouteEditorHost> m_editorHost;
     std::unique_ptr<PanelOperations> m_operations;
     QString m_exePath;
     QString m_model;

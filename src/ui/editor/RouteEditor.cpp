@@ -19,9 +19,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/App.h"
 #include "devices/platform/MessageBox.h"
-#include "ui/options/frmOption.h"
+#include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {
 
@@ -54,7 +53,7 @@ QPushButton* buttonFor(QAction* action, QWidget* parent) {
 }
 } // namespace
 
-RouteEditor::RouteEditor(App& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
+RouteEditor::RouteEditor(RouteEditorHost& host, QWidget* parent) : QMainWindow(parent), m_host(host) {
     setObjectName(QStringLiteral("RouteEditor"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1000, 640);
@@ -290,11 +289,11 @@ EditTableModel* RouteEditor::currentModel() const {
 }
 
 QString RouteEditor::optionFareFolder() const {
-    return m_app.option ? m_app.option->fareFolder() : QString();
+    return m_host.fareFolder();
 }
 
 QString RouteEditor::optionTapeFolder() const {
-    return m_app.option ? m_app.option->tapeFolder() : QString();
+    return m_host.tapeFolder();
 }
 
 void RouteEditor::updateTitle() {

@@ -16,7 +16,7 @@ class QTabWidget;
 
 namespace mirax {
 
-class App;
+class RouteEditorHost;
 
 // A table that moves down a row when an edit is ended with Enter, as spreadsheets do.
 class EditorTableView : public QTableView {
@@ -31,8 +31,8 @@ class EditorTableView : public QTableView {
 class RouteEditor : public QMainWindow {
     Q_OBJECT
   public:
-    // `app` gives the options' folders, the speech engine and the board; not owned.
-    explicit RouteEditor(App& app, QWidget* parent = nullptr);
+    // `host` gives the options' folders, the speech engine and the board; not owned.
+    explicit RouteEditor(RouteEditorHost& host, QWidget* parent = nullptr);
 
     RouteDocument doc;
 
@@ -126,7 +126,7 @@ class RouteEditor : public QMainWindow {
     bool writeFiles(bool askAboutFindings);
     void showWarning(const QString& text);
 
-    App& m_app;
+    RouteEditorHost& m_host;
     QString m_savedFarePath; // where the document was last read from or written to
     int m_findingCount = 0;
 };

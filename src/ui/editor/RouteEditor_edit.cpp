@@ -12,12 +12,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/App.h"
 #include "core/formats/TableText.h"
 #include "core/route/FareFill.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/sound/SpeechEngine.h"
-#include "devices/sound/mdlQ_Tape.h"
+#include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {
 namespace {
@@ -197,7 +196,7 @@ void RouteEditor::showFillDialog() {
 }
 
 void RouteEditor::listen() {
-    SpeechEngine* engine = m_app.tape ? m_app.tape->speechEngine() : nullptr;
+    SpeechEngine* engine = m_host.speechEngine();
     if (!engine || !engine->available()) {
         statusBar()->showMessage(QStringLiteral("音声合成を使えません(Open JTalkと辞書、声が要ります)"),
                                  8000);
@@ -213,7 +212,7 @@ void RouteEditor::listen() {
 }
 
 void RouteEditor::stopListening() {
-    SpeechEngine* engine = m_app.tape ? m_app.tape->speechEngine() : nullptr;
+    SpeechEngine* engine = m_host.speechEngine();
     if (engine && engine->available()) engine->stop();
 }
 

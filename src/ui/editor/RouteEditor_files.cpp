@@ -4,11 +4,9 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
-#include "app/App.h"
 #include "core/BoardOperations.h"
 #include "devices/platform/MessageBox.h"
-#include "ui/board/Form1.h"
-#include "ui/board/frmCtl.h"
+#include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {
 namespace {
@@ -149,9 +147,9 @@ bool RouteEditor::showOnBoard() {
         mustSave = true;
     }
     if (mustSave && !writeFiles(true)) return false;
-    if (BoardOperations* board = m_app.operations()) {
+    if (BoardOperations* board = m_host.board()) {
         board->setRoute(doc.routeNumber(), 1);
-        if (m_app.form1) m_app.form1->raise();
+        m_host.raiseBoard();
     }
     return true;
 }
