@@ -23,6 +23,9 @@ inline void prepareEnvironment() {
     // The user's own settings (the board's view, speech) stay out of the tests: a folder of their own.
     static QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
+    // ...and so does the program's log.
+    static QTemporaryDir userState;
+    qputenv("XDG_STATE_HOME", userState.path().toLocal8Bit());
 }
 } // namespace mirax::test
 

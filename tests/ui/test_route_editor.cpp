@@ -17,6 +17,7 @@
 #include "devices/sound/mdlQ_Tape.h"
 #include "support/Controls.h"
 #include "support/EditorFixture.h"
+#include "support/FileSizeLimit.h"
 #include <QTreeWidget>
 
 using namespace mirax;
@@ -302,6 +303,56 @@ class TestRouteEditor : public QObject {
         QVERIFY(!e->save());           // then No, the answer when none is queued
         QVERIFY(lastMessage().contains(QStringLiteral("置き換えますか")));
         QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), f.read(examples(QStringLiteral("1.hy3"))));
+    }
+
+    // 保存 that cannot write both files says so and leaves both as they were, with no temporary.
+    void failedSaveKeepsBothFiles_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a full disk") << "full"
+                                     << "cannot be written (File too large)";
+        QTest::newRow("a link for the fare file") << "fare link"
+                                                  << "is not an ordinary file; left alone";
+        QTest::newRow("a link for the announcements") << "tape link"
+                                                      << "is not an ordinary file; left alone";
+    }
+    void failedSaveKeepsBothFiles() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        EditorFixture f;
+        const QByteArray fares = f.read(examples(QStringLiteral("1.hy3")));
+        const QByteArray tape = f.read(examples(QStringLiteral("1tp.csv")));
+        f.write(f.fare(QStringLiteral("1.hy3")), fares);
+        f.write(f.tape(QStringLiteral("1tp.csv")), tape);
+        const QString victim = f.path(QStringLiteral("victim"));
+        f.write(victim, "victim");
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        f.typeInto(e->fareView, 0, 0, QStringLiteral("新しい名前の停留所"));
+        const QString linked = fault == QLatin1String("fare link") ? f.fare(QStringLiteral("1.hy3"))
+                                                                   : f.tape(QStringLiteral("1tp.csv"));
+        if (fault != QLatin1String("full")) {
+            QVERIFY(QFile::remove(linked));
+            QVERIFY(QFile::link(victim, linked));
+        }
+        MessageBox::clearShown();
+        bool saved = true;
+        {
+            const test::FileSizeLimit limit(fault == QLatin1String("full") ? 1024 : RLIM_INFINITY);
+            saved = e->save();
+        }
+        QVERIFY(!saved);
+        QVERIFY2(lastMessage().contains(message), qPrintable(lastMessage()));
+        QVERIFY(e->doc.isModified());
+        QCOMPARE(f.read(victim), QByteArray("victim"));
+        if (fault == QLatin1String("full") || fault == QLatin1String("tape link"))
+            QCOMPARE(f.read(f.fare(QStringLiteral("1.hy3"))), fares);
+        if (fault == QLatin1String("full") || fault == QLatin1String("fare link"))
+            QCOMPARE(f.read(f.tape(QStringLiteral("1tp.csv"))), tape);
+        QVERIFY(QFileInfo(linked).isSymLink() == (fault != QLatin1String("full")));
+        for (const QString& folder : {f.fare(QString()), f.tape(QString())})
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.writing-*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
     }
 
     void fileWithoutANumberIsSavedUnderTheRouteNumber() {

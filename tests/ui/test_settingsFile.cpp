@@ -14,10 +14,12 @@
 #include <sys/resource.h>
 
 #include "TestMain.h"
+#include "core/platform/ProgramLog.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
 #include "support/Controls.h"
+#include "support/FileSizeLimit.h"
 #include "support/LayoutBytes.h"
 #include "support/ScriptedPickers.h"
 #include "ui/board/Form1.h"
@@ -28,6 +30,7 @@
 
 using namespace mirax;
 using mirax::test::BoardFixture;
+using mirax::test::FileSizeLimit;
 using mirax::test::LayoutBytes;
 using mirax::test::referenceFile;
 using mirax::test::ScriptedPickers;
@@ -75,20 +78,13 @@ QByteArray panelBytes(const CtrlData& d) {
         .bytes;
 }
 
-constexpr qsizetype kTailFromPanel = 22 + 8 + 68 + 182; // group 7 to the end
+// What the program has written to its log so far.
+QString logText() {
+    QFile log(programlog::path());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
 
-// Keeps the process's file size limit low for one scope, so a write fails part way.
-struct FileSizeLimit {
-    rlimit saved{};
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit low = saved;
-        low.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-};
+constexpr qsizetype kTailFromPanel = 22 + 8 + 68 + 182; // group 7 to the end
 
 } // namespace
 
@@ -251,33 +247,50 @@ class TestSettingsFile : public QObject {
         const QString path = f.app->ini->settingsPath();
         const QByteArray old = referenceFile();
         writeFile(path, old);
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QString(200, QLatin1Char('x')));
+        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QString(2000, QLatin1Char('x')));
         {
-            FileSizeLimit limit(100);
+            FileSizeLimit limit(1000); // room for the log's line, not for the settings
             f.app->ini->SaveSettings();
         }
-        QCOMPARE(MessageBox::shown().size(), 1);
-        QCOMPARE(MessageBox::shown().first().text,
-                 QStringLiteral("エラー Code:61\r\n内容:ディスクの空き容量が不足しています。"));
-        QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::None);
+        // Reported where it holds no shutdown up: the log (and standard error), no box.
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY2(logText().contains(path + QStringLiteral(": 設定を保存できません。エラー Code:61 "
+                                                          "内容:ディスクの空き容量が不足しています。")),
+                 qPrintable(logText()));
         QCOMPARE(readFile(path), old);
         // Nothing half-written is left beside it.
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("miraxboard.in4")});
     }
 
-    void saveOverSomethingThatIsNoFileShowsTheMessage() {
+    // Something that is no file in the settings file's place, a link even to a file included:
+    // the exit goes on, reported in the log, and what is there stays.
+    void saveOverSomethingThatIsNoFileIsReported_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a folder") << false;
+        QTest::newRow("a link to a file") << true;
+    }
+    void saveOverSomethingThatIsNoFileIsReported() {
+        QFETCH(bool, link);
         BoardFixture f;
         f.start();
-        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("miraxboard.in4")));
-        // The exit goes on after the message.
+        const QString path = f.app->ini->settingsPath();
+        const QString victim = f.path(QStringLiteral("victim"));
+        writeFile(victim, "victim");
+        if (link)
+            QVERIFY(QFile::link(victim, path));
+        else
+            QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("miraxboard.in4")));
         MessageBox::queueAnswer(true);
         f.app->ctl->close();
-        QCOMPARE(MessageBox::shown().size(), 2);
-        QCOMPARE(MessageBox::shown().last().text,
-                 QStringLiteral("エラー Code:70\r\n内容:書き込みできません。"));
+        QCOMPARE(MessageBox::shown().size(), 1); // the exit question only
+        QVERIFY2(
+            logText().contains(
+                path + QStringLiteral(": 設定を保存できません。エラー Code:70 内容:書き込みできません。")),
+            qPrintable(logText()));
         QVERIFY(f.app->quitRequested());
-        QVERIFY(QFileInfo(f.app->ini->settingsPath()).isDir());
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
+        QCOMPARE(readFile(victim), QByteArray("victim"));
     }
 
     void unreadableFileShowsTheMessage() {

@@ -2,13 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <memory>
-#include <vector>
 
 #include "core/drive/StopsFile.h"
 #include "core/formats/FareFile.h"
-#include "core/platform/RegularFile.h"
+#include "core/platform/FileWriter.h"
 #include "core/text/Cp932.h"
 
 namespace mirax::route {
@@ -33,41 +30,22 @@ QString fareFileName(int routeNumber) {
 
 namespace {
 
-std::optional<InputError> prepare(QSaveFile& file, const QByteArray& bytes) {
-    // Something other than a file at the path (a folder, a FIFO, a device) is left alone.
-    const QFileInfo there(file.fileName());
-    if ((there.exists() || there.isSymLink()) && !isRegularFile(file.fileName()))
-        return InputError{file.fileName(), 0, QStringLiteral("is not an ordinary file; left alone")};
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return InputError{file.fileName(), 0,
-                          QStringLiteral("cannot be written: %1").arg(file.errorString())};
-    return std::nullopt;
-}
-
-std::optional<InputError> commit(QSaveFile& file) {
-    if (!file.commit())
-        return InputError{file.fileName(), 0,
-                          QStringLiteral("cannot be written: %1").arg(file.errorString())};
-    return std::nullopt;
+std::optional<InputError> asInputError(const std::optional<WriteFailure>& failure) {
+    if (!failure) return std::nullopt;
+    return InputError{failure->path, 0, failure->reason()};
 }
 
 } // namespace
 
 std::optional<InputError> writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (auto e = prepare(file, bytes)) return e;
-    return commit(file);
+    return asInputError(writeFile(path, bytes));
 }
 
 std::optional<InputError> writeFilesTogether(const QList<std::pair<QString, QByteArray>>& files) {
-    std::vector<std::unique_ptr<QSaveFile>> prepared;
-    for (const auto& [path, bytes] : files) {
-        prepared.push_back(std::make_unique<QSaveFile>(path));
-        if (auto e = prepare(*prepared.back(), bytes)) return e;
-    }
-    for (auto& file : prepared)
-        if (auto e = commit(*file)) return e; // the rest are dropped unwritten
-    return std::nullopt;
+    QList<FileToWrite> all;
+    for (const auto& [path, bytes] : files)
+        all.append(FileToWrite{path, bytes});
+    return asInputError(writeFiles(all));
 }
 
 std::optional<InputError> writeRouteFiles(const QString& folder, int routeNumber,

@@ -1,7 +1,8 @@
 #include "core/platform/RegularFile.h"
 
+#include "core/platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,18 +109,7 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, PastBound 
 }
 
 bool writeRegularFile(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty()) return false;
-    struct stat st {};
-    const bool there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    if (there && !S_ISREG(st.st_mode)) return false;
-    if (!there && errno != ENOENT) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !writeFile(path, bytes);
 }
 
 } // namespace mirax

@@ -41,8 +41,7 @@ enum class PastBound {
 RegularFileRead readRegularFile(const QString& path, qint64 maxBytes,
                                 PastBound pastBound = PastBound::Refuse);
 
-// Writes `bytes` to `path` through a temporary file and a rename, unless something
-// other than a regular file is at `path` (that is left alone). False on any failure.
+// Writes `bytes` to `path` as writeFile (FileWriter.h) does. False on any failure.
 bool writeRegularFile(const QString& path, const QByteArray& bytes);
 
 } // namespace mirax

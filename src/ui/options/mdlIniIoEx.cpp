@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <cerrno>
 
 #include "app/App.h"
 #include "core/platform/Clock.h"
+#include "core/platform/FileWriter.h"
+#include "core/platform/ProgramLog.h"
 #include "core/platform/RegularFile.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
@@ -21,18 +23,20 @@
 
 namespace mirax {
 namespace {
-SettingsError fileError(const QFileDevice& file, bool writing) {
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return {errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
-    case QFileDevice::PermissionsError:
+// The message for a failed write, by what failed.
+SettingsError writeError(const WriteFailure& failure) {
+    if (failure.diskFull()) return {errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。")};
+    switch (failure.kind) {
+    case WriteFailure::Kind::NotOrdinary:
         return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
-    case QFileDevice::OpenError:
-        if (writing) return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
+    case WriteFailure::Kind::NoFolder:
         return {errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。")};
-    default:
-        return {errnum::DeviceIO, QStringLiteral("デバイス I/O エラーです。")};
+    case WriteFailure::Kind::Failed:
+        break;
     }
+    if (failure.errorCode == EACCES || failure.errorCode == EPERM || failure.errorCode == EROFS)
+        return {errnum::PermissionDenied, QStringLiteral("書き込みできません。")};
+    return {errnum::DeviceIO, QStringLiteral("デバイス I/O エラーです。")};
 }
 
 } // namespace
@@ -82,14 +86,22 @@ void mdlIniIoEx::SaveSettings() {
                                 QStringLiteral("プロシージャの呼び出し、または引数が不正です。"));
         writeFile(*bytes);
     } catch (const SettingsError& e) {
-        showError(e.code(), e.description());
+        reportSaveFailure(e.code(), e.description());
     } catch (const CompanionError& e) {
-        showError(errnum::LibraryCall, QString::fromUtf8(e.what()));
+        reportSaveFailure(errnum::LibraryCall, QString::fromUtf8(e.what()));
     }
 }
 
-// The new file is written beside the old one and takes its place in one step,
-// so a full disk or a crash mid-write leaves the previous settings intact.
+// The save runs as the program ends, perhaps for a logout or a SIGTERM: a message box
+// would hold the end up, so the failure goes to standard error and the log.
+void mdlIniIoEx::reportSaveFailure(int code, const QString& description) {
+    QString text = errorText(code, description);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    programlog::warn(QStringLiteral("%1: 設定を保存できません。%2").arg(settingsPath(), text));
+}
+
+// The new file is written beside the old one and takes its place in one step, so a
+// full disk or a crash mid-write leaves the previous settings intact.
 void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     const QString path = settingsPath();
     const QFileInfo existing(path);
@@ -99,20 +111,7 @@ void mdlIniIoEx::writeFile(const QByteArray& bytes) {
     // The per-user folder is made on the first save.
     if (!existing.dir().exists() && !QDir().mkpath(existing.absolutePath()))
         throw SettingsError(errnum::PathFileAccess, QStringLiteral("パス/ファイル アクセス エラーです。"));
-    QSaveFile file(path);
-    // Unbuffered, so a short write shows in write()'s count: a buffered one can
-    // fail inside commit() and still be committed cut short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fileError(file, true);
-    if (file.write(bytes) != bytes.size()) {
-        // A short write without an error is a full disk (or a file size limit).
-        const SettingsError error =
-            file.error() == QFileDevice::NoError
-                ? SettingsError(errnum::DiskFull, QStringLiteral("ディスクの空き容量が不足しています。"))
-                : fileError(file, true);
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit()) throw fileError(file, true);
+    if (const auto failure = mirax::writeFile(path, bytes)) throw writeError(*failure);
 }
 
 QStringList mdlIniIoEx::removeStaleTemporaries(const QString& settingsPath, const QDateTime& now) {
@@ -135,6 +134,7 @@ QStringList mdlIniIoEx::removeStaleTemporaries(const QString& settingsPath, cons
 void mdlIniIoEx::LoadSettings() {
     const QString path = settingsPath();
     removeStaleTemporaries(path, Clock::instance().now());
+    removeStrayTemporaries(path, Clock::instance().now());
     if (!QFileInfo::exists(path)) {
         pointAtExamples();
         return;

@@ -54,6 +54,7 @@ class mdlIniIoEx {
     void pointAtExamples();
     void writeFile(const QByteArray& bytes);
     void showError(int code, const QString& description);
+    void reportSaveFailure(int code, const QString& description);
 
     App& m_app;
     SettingsRecord m_record;
