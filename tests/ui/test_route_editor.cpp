@@ -328,7 +328,7 @@ class TestRouteEditor : public QObject {
         f.write(victim, "victim");
         RouteEditor* e = f.editor();
         QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
-        f.typeInto(e->fareView, 0, 0, QStringLiteral("新しい名前の停留所"));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("新しい名前の停留所"));
         const QString linked = fault == QLatin1String("fare link") ? f.fare(QStringLiteral("1.hy3"))
                                                                    : f.tape(QStringLiteral("1tp.csv"));
         if (fault != QLatin1String("full")) {
