@@ -305,17 +305,21 @@ class TestRouteFiles : public QObject {
     }
 
     void tapeFileReadsBackTheSameTexts() {
-        const QList<TapeEntry> entries{{QStringLiteral("次は、\"北\"口, 東です。"), 1, 1},
-                                       {QStringLiteral("二行\nの名"), 0, 3},
-                                       {QStringLiteral("終点"), 1, 0}};
+        const QList<TapeEntry> entries{{QStringLiteral("次は、\"北\"口, 東です。"), 1, 1,
+                                        QStringLiteral("The next stop is \"Kita\", East.")},
+                                       {QStringLiteral("二行\nの名"), 0, 3, {}},
+                                       {QStringLiteral("終点"), 1, 0, QStringLiteral("Two\nlines")}};
         const QByteArray bytes = writeTapeFile(entries);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count("\r\n"), 3);
+        // Without English an entry keeps its three fields, byte for byte as ever.
+        QVERIFY(bytes.contains(cp932::encode(QStringLiteral("\"二行 の名\",0,3\r\n"))));
         const TapeFileResult back = parseTapeFile(bytes);
         QVERIFY(back.ok());
-        const QList<TapeEntry> expected{{QStringLiteral("次は、”北”口, 東です。"), 1, 1},
-                                        {QStringLiteral("二行 の名"), 0, 3},
-                                        {QStringLiteral("終点"), 1, 0}};
+        const QList<TapeEntry> expected{{QStringLiteral("次は、”北”口, 東です。"), 1, 1,
+                                         QStringLiteral("The next stop is 'Kita', East.")},
+                                        {QStringLiteral("二行 の名"), 0, 3, {}},
+                                        {QStringLiteral("終点"), 1, 0, QStringLiteral("Two lines")}};
         QCOMPARE(back.entries, expected);
     }
 

@@ -12,7 +12,8 @@ namespace {
 QString render(const QList<TapeEntry>& entries) {
     QStringList out;
     for (const TapeEntry& e : entries)
-        out << QStringLiteral("%1|%2|%3").arg(e.Text).arg(e.StepFlag).arg(e.SoundFlag);
+        out << QStringLiteral("%1|%2|%3").arg(e.Text).arg(e.StepFlag).arg(e.SoundFlag) +
+                   (e.TextEn.isEmpty() ? QString() : QLatin1Char('|') + e.TextEn);
     return out.join(QLatin1Char('\n'));
 }
 } // namespace
@@ -41,6 +42,17 @@ class TestTapeFile : public QObject {
                                             << "一|0|0" << 0;
         QTest::newRow("more fields ignored") << "一,1,2,3,x\r\n"
                                              << "一|1|2" << 0;
+        // The English announcement of an entry is its fourth field, led by "en:".
+        QTest::newRow("English, quoted with a comma")
+            << "\"次は、川崎駅です。\",1,2,\"en:The next stop is Kawasaki, Station.\"\r\n\"二\",0,0\r\n"
+            << "次は、川崎駅です。|1|2|The next stop is Kawasaki, Station.\n二|0|0" << 0;
+        QTest::newRow("English unquoted, spaces dropped, later fields ignored")
+            << "一,0,1, en: Next stop ,x\r\n"
+            << "一|0|1|Next stop" << 0;
+        QTest::newRow("a fourth field without the marker is ignored") << "一,0,1,\"The next\"\r\n"
+                                                                      << "一|0|1" << 0;
+        QTest::newRow("an English field never closed is ignored") << "一,0,1,\"en:Next\r\n"
+                                                                  << "一|0|1" << 0;
         QTest::newRow("blank lines skipped") << "\r\n一,0,0\r\n  \r\n\r\n二,0,0\r\n\r\n"
                                              << "一|0|0\n二|0|0" << 0;
         QTest::newRow("signs and limits") << "一,-1,+3\r\n二,32767,-32768\r\n"

@@ -1,5 +1,5 @@
-// Stands in for open_jtalk in tests: logs its arguments and input, then writes
-// a short tone, or fails, hangs or stays silent when the input asks for it.
+// Stands in for open_jtalk (and for flite, given -f and -o) in tests: logs its arguments
+// and input, then writes a short tone, or fails, hangs or stays silent when the input asks.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -45,9 +45,19 @@ void writeWav(const std::string& path, bool silent) {
 int main(int argc, char** argv) {
     std::string wav;
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "-ow") wav = args[i + 1];
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string textFile;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-ow" || args[i] == "-o") wav = args[i + 1];
+        if (args[i] == "-f") textFile = args[i + 1];
+    }
+    std::string input;
+    if (textFile.empty()) {
+        input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream text(textFile, std::ios::binary);
+        input.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+        input += '\n';
+    }
     if (const char* logPath = std::getenv("FAKE_JTALK_LOG")) {
         std::ofstream log(logPath, std::ios::app);
         for (const std::string& a : args)

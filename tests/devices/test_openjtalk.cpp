@@ -59,20 +59,22 @@ struct Rig {
     std::unique_ptr<OpenJTalkEngine> engine;
     QString logPath;
 
-    // With the fake program unless `real`.
-    explicit Rig(bool real = false) {
+    // With the fake program unless `real`; `english`: with an English voice.
+    explicit Rig(bool real = false, bool english = false) {
         OpenJTalkEngine::Paths p;
         p.configDir = dir.filePath(QStringLiteral("config"));
         if (real) {
             p.program = QStringLiteral("/usr/bin/open_jtalk");
             p.dictionary = kDictionary;
             p.voiceFolders = {kVoices};
+            if (english) p.englishProgram = QStringLiteral("/usr/bin/flite");
         } else {
             QDir(dir.path()).mkpath(QStringLiteral("dic"));
             QDir(dir.path()).mkpath(QStringLiteral("voices"));
             touch(QStringLiteral("dic/sys.dic"));
             touch(QStringLiteral("voices/v1.htsvoice"));
             p.program = QStringLiteral(FAKE_OPEN_JTALK);
+            if (english) p.englishProgram = QStringLiteral(FAKE_OPEN_JTALK);
             p.dictionary = dir.filePath(QStringLiteral("dic"));
             p.voiceFolders = {dir.filePath(QStringLiteral("voices"))};
             logPath = dir.filePath(QStringLiteral("jtalk.log"));
@@ -83,6 +85,16 @@ struct Rig {
     void touch(const QString& name) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // The arguments of each run.
+    QStringList runs() const {
+        QFile f(logPath);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList out;
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out << line.section(QStringLiteral(" | "), 0, 0);
+        return out;
     }
     // The texts the program was given, one per run.
     QStringList inputs() const {
@@ -192,6 +204,64 @@ class TestOpenJTalk : public QObject {
         }
         // No file is left behind.
         QVERIFY(!QFileInfo(started[0][1].toString()).dir().exists());
+    }
+
+    // The English announcement follows the Japanese on the same channel, in flite's voice,
+    // read from a file; without flite only the Japanese is spoken.
+    void englishFollowsTheJapanese() {
+        Rig rig(false, true);
+        QVERIFY(rig.engine->speaksEnglish());
+        QSignalSpy started(rig.engine.get(), &OpenJTalkEngine::phraseStarted);
+        QSignalSpy finished(rig.engine.get(), &OpenJTalkEngine::finished);
+        rig.engine->speak(QStringLiteral("次は、川崎駅です。"),
+                          QStringLiteral(" The next stop is\n-Kawasaki. "));
+        QTRY_COMPARE(started.size(), 1);
+        QTRY_COMPARE(rig.inputs().size(), 3);
+        QCOMPARE(rig.inputs(), QStringList({"次は、", "川崎駅です。", "The next stop is -Kawasaki."}));
+        const QStringList runs = rig.runs();
+        QVERIFY2(runs[2].startsWith(QStringLiteral("-voice slt -f ")), qPrintable(runs[2]));
+        QVERIFY(runs[2].contains(QStringLiteral(" -o ")));
+        QVERIFY(!runs[1].contains(QStringLiteral("-voice")));
+        for (int k = 2; k <= 3; ++k) {
+            rig.audio.playing = false;
+            QTRY_COMPARE(started.size(), k);
+        }
+        // The Japanese ends with a breath before the English.
+        wav::Pcm16 pcm;
+        QVERIFY(wav::parse(rig.audio.sounds[1], pcm));
+        QCOMPARE(pcm.frames() - wav::endSoundFrame(pcm), 400 * 48);
+        // ■ ends the English as it ends the Japanese.
+        rig.engine->stop();
+        QCOMPARE(rig.audio.log.mid(rig.audio.log.size() - 2),
+                 QStringList({"stop boardTTS", "close boardTTS"}));
+        QCOMPARE(finished.size(), 0);
+
+        Rig japaneseOnly;
+        QVERIFY(!japaneseOnly.engine->speaksEnglish());
+        japaneseOnly.audio.endAtOnce = true;
+        QSignalSpy done(japaneseOnly.engine.get(), &OpenJTalkEngine::finished);
+        japaneseOnly.engine->speak(QStringLiteral("川崎駅。"), QStringLiteral("Kawasaki."));
+        QTRY_COMPARE(done.size(), 1);
+        QCOMPARE(japaneseOnly.inputs(), QStringList({"川崎駅。"}));
+    }
+
+    void realEnglishIsSpoken() {
+        if (!realEngineInstalled() || !QFileInfo(QStringLiteral("/usr/bin/flite")).isExecutable())
+            QSKIP("open_jtalk with its dictionary and a voice, or flite, is not installed");
+        Rig rig(true, true);
+        rig.audio.endAtOnce = true;
+        QSignalSpy finished(rig.engine.get(), &OpenJTalkEngine::finished);
+        rig.engine->speak(QStringLiteral("川崎駅。"), QStringLiteral("The next stop is Kawasaki Station."));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(rig.audio.sounds.size(), 2);
+        wav::Pcm16 pcm;
+        QVERIFY(wav::parse(rig.audio.sounds[1], pcm));
+        const double seconds = double(pcm.frames()) / pcm.sampleRate;
+        QVERIFY2(seconds > 1.0 && seconds < 6.0, qPrintable(QString::number(seconds)));
+        qint64 loud = 0;
+        for (qint64 f = 0; f < pcm.frames(); ++f)
+            loud += std::abs(qFromLittleEndian<qint16>(pcm.samples.constData() + 2 * f)) > 1000;
+        QVERIFY2(loud > pcm.frames() / 10, qPrintable(QString::number(loud)));
     }
 
     void phrasesThatGiveNoSoundAreSkipped() {

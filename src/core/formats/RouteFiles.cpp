@@ -12,14 +12,19 @@ namespace mirax::route {
 
 QByteArray writeTapeFile(const QList<TapeEntry>& entries) {
     QByteArray out;
-    for (const TapeEntry& e : entries) {
-        QString text = e.Text;
-        text.replace(QLatin1Char('"'), QChar(0x201D));
+    // The reader has no escape for a quote, and a line break ends an entry.
+    const auto field = [](QString text, QChar quote) {
+        text.replace(QLatin1Char('"'), quote);
         text.replace(QLatin1String("\r\n"), QLatin1String(" "));
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        out += '"' + cp932::encode(text) + "\"," + QByteArray::number(e.StepFlag) + ',' +
-               QByteArray::number(e.SoundFlag) + "\r\n";
+        return '"' + cp932::encode(text) + '"';
+    };
+    for (const TapeEntry& e : entries) {
+        out += field(e.Text, QChar(0x201D)) + ',' + QByteArray::number(e.StepFlag) + ',' +
+               QByteArray::number(e.SoundFlag);
+        if (!e.TextEn.isEmpty()) out += ',' + field(QStringLiteral("en:") + e.TextEn, QLatin1Char('\''));
+        out += "\r\n";
     }
     return out;
 }

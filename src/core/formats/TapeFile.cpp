@@ -47,6 +47,24 @@ bool readFlag(QStringView field, qint16& out) {
     return true;
 }
 
+// The English announcement of a fourth field ("en:..." or "\"en:...\""); empty for any
+// other field, which stays ignored as every field after the third always was.
+QString englishField(QStringView rest) {
+    static const QLatin1String marker("en:");
+    QStringView field = trimBlanks(rest);
+    if (field.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = field.indexOf(QLatin1Char('"'), 1);
+        if (close < 0) return {};
+        field = field.mid(1, close - 1);
+    } else {
+        const qsizetype comma = field.indexOf(QLatin1Char(','));
+        if (comma >= 0) field = trimBlanks(field.left(comma));
+    }
+    field = trimBlanks(field);
+    if (!field.startsWith(marker)) return {};
+    return trimBlanks(field.mid(marker.size())).toString();
+}
+
 // Parses one non-blank line; returns an error text or the empty text.
 QString parseLine(QStringView line, TapeEntry& entry) {
     qsizetype pos = 0;
@@ -76,6 +94,7 @@ QString parseLine(QStringView line, TapeEntry& entry) {
         if (!readFlag(line.mid(start, comma - start), *flag)) return QStringLiteral("not a 16-bit number");
         pos = comma;
     }
+    if (pos < line.size()) entry.TextEn = englishField(line.mid(pos + 1));
     return {};
 }
 

@@ -12,18 +12,28 @@
 // - Unquoted fields run to the next comma; spaces and tabs around them are dropped.
 // - Fields 2 and 3 are decimal 16-bit integers (an optional sign); an empty or
 //   missing field reads 0. Anything else, or a value outside -32768..32767, is an error.
-// - Fields after the third are ignored.
+// - A fourth field that begins with "en:" (after spaces, inside its quotes when it is
+//   quoted) is the entry's English announcement, spoken after the Japanese text; it
+//   may be quoted like field 1. Any other fourth field, and every field after it, is
+//   ignored, so files without English read as they always have, and a reader that
+//   knows only three fields reads these files unchanged.
 // - Bytes that are not CP932 read as U+FFFD and are no error.
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace mirax {
 
 struct TapeEntry {
+    TapeEntry() = default;
+    TapeEntry(QString text, qint16 stepFlag, qint16 soundFlag, QString english = {})
+        : Text(std::move(text)), StepFlag(stepFlag), SoundFlag(soundFlag), TextEn(std::move(english)) {}
+
     QString Text;
     qint16 StepFlag = 0;
     qint16 SoundFlag = 0;
+    QString TextEn; // the English announcement that follows Text; empty when none
 
     bool operator==(const TapeEntry&) const = default;
 };

@@ -39,6 +39,7 @@ class ReadingTable {
 struct SpeechPhrase {
     QString text;
     int pauseMs = 0;
+    bool english = false; // spoken in the English voice
     bool operator==(const SpeechPhrase&) const = default;
 };
 

@@ -37,6 +37,7 @@ OpenJTalkEngine::Paths OpenJTalkEngine::systemPaths() {
     p.voiceFolders = {QStringLiteral("/usr/share/hts-voice")};
     p.configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                   QStringLiteral("/miraxboard");
+    p.englishProgram = QStandardPaths::findExecutable(QStringLiteral("flite"));
     return p;
 }
 
@@ -103,11 +104,33 @@ void OpenJTalkEngine::speak(const QString& text) {
     speakWith(text, m_settings, m_readings);
 }
 
+void OpenJTalkEngine::speak(const QString& text, const QString& english) {
+    speakWith(text, m_settings, m_readings, english);
+}
+
+bool OpenJTalkEngine::speaksEnglish() const {
+    const QFileInfo program(m_paths.englishProgram);
+    return !m_paths.englishProgram.isEmpty() && program.isFile() && program.isExecutable();
+}
+
+QStringList OpenJTalkEngine::englishArguments(const QString& textPath, const QString& wavPath) {
+    // The text comes from a file, so no text can be taken for an option.
+    return {QStringLiteral("-voice"), QStringLiteral("slt"),
+            QStringLiteral("-f"),     textPath,
+            QStringLiteral("-o"),     wavPath};
+}
+
 void OpenJTalkEngine::speakWith(const QString& text, const SpeechSettings& settings,
-                                const ReadingTable& readings) {
+                                const ReadingTable& readings, const QString& english) {
     stop();
     if (!available()) return;
     m_phrases = splitForQuickStart(splitPhrases(readings.apply(text)));
+    // The English announcement follows as one phrase of its own, after a breath.
+    const QString englishText = english.simplified();
+    if (!englishText.isEmpty() && speaksEnglish()) {
+        if (!m_phrases.isEmpty()) m_phrases.last().pauseMs = qMax(m_phrases.last().pauseMs, 400);
+        m_phrases.append(SpeechPhrase{englishText, 0, true});
+    }
     if (m_phrases.isEmpty()) return;
     m_dir =
         std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("miraxboard-speech-XXXXXX")));
@@ -141,6 +164,17 @@ void OpenJTalkEngine::startSynthesis() {
             if (generation == m_generation) finish();
         });
     });
+    if (m_phrases[index].english) {
+        const QString textPath = m_dir->filePath(QStringLiteral("phrase-%1.txt").arg(index));
+        if (!writeRegularFile(textPath, m_phrases[index].text.toUtf8())) {
+            QTimer::singleShot(0, this, [this, generation] {
+                if (generation == m_generation) synthesisDone(false);
+            });
+            return;
+        }
+        process->start(m_paths.englishProgram, englishArguments(textPath, wavPath));
+        return;
+    }
     process->start(m_paths.program, arguments(m_current, wavPath));
     if (m_process != process || process->state() == QProcess::NotRunning) return;
     // open_jtalk speaks each input line as a text of its own: one line, no breaks.

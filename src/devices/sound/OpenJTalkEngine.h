@@ -1,5 +1,5 @@
 #pragma once
-// Japanese speech from the open_jtalk program. Each text is split into
+// Japanese speech from the open_jtalk program, English from flite's "slt" voice. Each text is split into
 // phrases; phrase k+1 is synthesized while phrase k plays, so speech starts
 // as soon as the first phrase is made. The program runs without a shell and
 // gets the text on its standard input; nothing here blocks the event loop.
@@ -29,6 +29,7 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
         QString dictionary;       // folder holding sys.dic
         QStringList voiceFolders; // searched for *.htsvoice, one level deep
         QString configDir;        // speech.ini and readings.txt
+        QString englishProgram;   // flite; English is left out when it is not installed
     };
     // The Debian packages' places and the user's configuration folder.
     static Paths systemPaths();
@@ -39,12 +40,16 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
 
     bool available() const override;
     void speak(const QString& text) override;
+    void speak(const QString& text, const QString& english) override;
+    // Whether English texts are spoken (flite is installed).
+    bool speaksEnglish() const;
     void stop() override;
     qint32 state() const override;
     void showSettingsDialog(QWidget* owner, const QString& title) override;
 
     // Speaks with settings and readings other than the saved ones (the dialog's trial).
-    void speakWith(const QString& text, const SpeechSettings& settings, const ReadingTable& readings);
+    void speakWith(const QString& text, const SpeechSettings& settings, const ReadingTable& readings,
+                   const QString& english = {});
 
     QStringList voices() const;
     // The voice in use: the chosen one when it is installed, else the first found.
@@ -60,6 +65,8 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
 
     // The program's arguments for one phrase.
     QStringList arguments(const SpeechSettings& settings, const QString& wavPath) const;
+    // flite's arguments for an English phrase read from `textPath`.
+    static QStringList englishArguments(const QString& textPath, const QString& wavPath);
     const QString& alias() const { return m_alias; }
 
   signals:

@@ -1,6 +1,7 @@
 #pragma once
 // A text-to-speech engine, as the speech control the original drove.
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -13,6 +14,12 @@ class SpeechEngine {
     virtual bool available() const = 0;
     // Starts speaking `text` and returns at once; the text goes on until it ends or is stopped.
     virtual void speak(const QString& text) = 0;
+    // Speaks `text`, then `english` in an English voice where the engine has one, as one
+    // announcement: stop() ends both. Without an English voice only `text` is spoken.
+    virtual void speak(const QString& text, const QString& english) {
+        Q_UNUSED(english);
+        speak(text);
+    }
     virtual void stop() = 0;
     // -1 while the engine cannot take text; 0 when idle, 1 while speaking.
     virtual qint32 state() const = 0;

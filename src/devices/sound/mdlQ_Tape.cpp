@@ -76,7 +76,11 @@ TapeEntry mdlQ_Tape::entry(qint32 i) const {
 void mdlQ_Tape::TapeSpeak(qint32 i) {
     if (!m_speech) return;
     m_speech->stop();
-    m_speech->speak(entry(i).Text);
+    const TapeEntry e = entry(i);
+    if (e.TextEn.isEmpty())
+        m_speech->speak(e.Text);
+    else
+        m_speech->speak(e.Text, e.TextEn);
     if (m_speech->state() == -1) m_speech->stop();
 }
 
