@@ -129,6 +129,11 @@ class TestPreview : public QObject {
         test::control<QPushButton>(opt, "Command1")->click();
     }
 
+    // The drawing shows, and so is made, while the pane is open.
+    void openPane() {
+        if (!ctl->Check4->isChecked()) ctl->Check4->click();
+    }
+
     // A loaded route of three stops, without going through a fare file.
     void fakeRoute() {
         ctl->RouteNumberText = QStringLiteral("00123");
@@ -232,6 +237,7 @@ class TestPreview : public QObject {
         QCOMPARE(ctl->Combo1->count(), 0);
 
         // The previous plug-in still draws.
+        openPane();
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         board->app->preview->DrawPreview(1);
         QCOMPARE(companion.draws.size(), 1);
@@ -343,6 +349,7 @@ class TestPreview : public QObject {
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         ctl->Combo1->setCurrentIndex(1);
         fakeRoute();
+        openPane();
 
         board->app->preview->DrawPreview(2);
         QCOMPARE(companion.draws.size(), 1);
@@ -384,6 +391,7 @@ class TestPreview : public QObject {
         choosePlugin(path);
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), path);
         fakeRoute();
+        openPane();
         const QImage& shown = ctl->picSeirikenPrev->image();
         board->app->preview->DrawPreview(1);
         QCOMPARE(shown.pixel(12, 12), qRgb(0, 0, 0));
@@ -411,6 +419,7 @@ class TestPreview : public QObject {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(false);
         fakeRoute();
+        openPane();
         QPainter(&ctl->picSeirikenPrev->image()).fillRect(0, 0, 50, 50, Qt::black);
         board->app->preview->DrawPreview(1);
         QVERIFY(companion.draws.isEmpty());
@@ -421,6 +430,7 @@ class TestPreview : public QObject {
     void anEmptyPathIsStillPassedToTheDrawCall() {
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
+        openPane();
         board->app->preview->DrawPreview(3);
         QCOMPARE(companion.draws.size(), 1);
         QCOMPARE(companion.draws.front().path, QString());
@@ -431,6 +441,7 @@ class TestPreview : public QObject {
     void theStopNameThePluginLeavesIsTakenBack() {
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
+        openPane();
         companion.editStopName = [](QByteArray& name) {
             name = cp932::encode(QStringLiteral("市役所")) + '\0' + "xx";
         };
@@ -448,6 +459,7 @@ class TestPreview : public QObject {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
+        openPane();
         board->app->preview->DrawPreview(2);
         const QImage image = ctl->picSeirikenPrev->image();
         QVERIFY(!allWhite(image));
@@ -467,6 +479,7 @@ class TestPreview : public QObject {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
+        openPane();
         ctl->RouteNumberText = QStringLiteral("01000"); // route-max is 999
         board->app->preview->DrawPreview(2);
         const QImage image = ctl->picSeirikenPrev->image();
@@ -478,6 +491,7 @@ class TestPreview : public QObject {
     void theDisplayOfEachStopDrawsItsTicket() {
         board.reset();
         test::DriveFixture f;
+        f.ctl()->Check4->click();
         test::control<QCheckBox>(f.opt(), "chkUseSeiriPrev")->setChecked(true);
         test::control<QLineEdit>(f.opt(), "txtSeiriPlgDir")->setText(example(QStringLiteral("plain.4SP")));
         f.writeRoute(QStringLiteral("123"), test::numberedRoute(4)); // the file of route 00123
@@ -496,6 +510,39 @@ class TestPreview : public QObject {
             QCOMPARE(call.companyIndex, qint16(-1));
         }
         QVERIFY(!allWhite(f.ctl()->picSeirikenPrev->image()));
+    }
+
+    // A closed pane draws nothing; opening it draws the last display's ticket as that
+    // display would have: its time, its company, its stop. Opening again draws no more.
+    void aClosedPaneDrawsTheLastDisplayWhenItOpens() {
+        choosePlugin(example(QStringLiteral("barcode.4SP")));
+        fakeRoute();
+        auto& clock = static_cast<VirtualClock&>(Clock::instance());
+        board->app->preview->DrawPreview(2);
+        clock.advance(10000);
+        ctl->Combo1->setCurrentIndex(1);
+        board->app->preview->DrawPreview(3);
+        ctl->Combo1->setCurrentIndex(0);
+        clock.advance(60000);
+        QVERIFY(companion.draws.isEmpty());
+
+        ctl->Check4->click();
+        QCOMPARE(companion.draws.size(), 1);
+        const DrawCall& call = companion.draws.front();
+        QCOMPARE(call.position, qint16(3));
+        QCOMPARE(call.stopName, QStringLiteral("中央病院"));
+        QCOMPARE(call.time, QStringLiteral("09:05:43"));
+        QCOMPARE(call.date, QStringLiteral("12-24-2008"));
+        QCOMPARE(call.companyIndex, qint16(1));
+        QCOMPARE(call.route, 123);
+        QVERIFY(!allWhite(ctl->picSeirikenPrev->image()));
+
+        ctl->Check4->click();
+        ctl->Check4->click();
+        QCOMPARE(companion.draws.size(), 1);
+        board->app->preview->DrawPreview(1); // open: drawn at once
+        QCOMPARE(companion.draws.size(), 2);
+        QCOMPARE(companion.draws.last().time, QStringLiteral("09:06:43"));
     }
 
     void routeNumbers_data() {

@@ -42,24 +42,43 @@ void SeirikenPreview::DrawPreview(qint16 n) {
     frmOption* opt = m_app.option;
     if (!ctl || !opt) return;
 
-    QString date;
+    Ticket ticket;
+    ticket.n = n;
+    ticket.now = Clock::instance().now();
     switch (opt->ticketDate()) {
     case frmOption::TicketDate::Today:
-        date = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
+        ticket.todayDate = true; // from `now`, when drawn
         break;
     case frmOption::TicketDate::KeptFromRouteSet:
-        date = ctl->RouteSetDate;
+        ticket.date = ctl->RouteSetDate;
         break;
     case frmOption::TicketDate::Fixed:
-        date = opt->fixedTicketDate();
+        ticket.date = opt->fixedTicketDate();
         break;
     }
+    ticket.previewOn = opt->previewOn();
+    ticket.plugin = opt->pluginFile();
+    ticket.route = routeNumber(ctl->RouteNumberText);
+    ticket.company = frmOption::listIndex(ctl->Combo1);
+    // Nobody sees a closed pane: drawn when it opens, as this display would have drawn it.
+    if (!ctl->Check4->isChecked()) {
+        m_waiting = ticket;
+        return;
+    }
+    m_waiting.reset();
+    draw(ticket);
+}
 
+void SeirikenPreview::draw(const Ticket& ticket) {
+    frmCtl* ctl = m_app.ctl;
     PictureBox* pic = ctl->picSeirikenPrev;
     pic->Cls();
-    if (!opt->previewOn()) return;
+    if (!ticket.previewOn) return;
 
-    const QString time = Clock::instance().now().time().toString(QStringLiteral("HH:mm:ss"));
+    const QString date =
+        ticket.todayDate ? ticket.now.date().toString(QStringLiteral("MM-dd-yyyy")) : ticket.date;
+    const QString time = ticket.now.time().toString(QStringLiteral("HH:mm:ss"));
+    const qint16 n = ticket.n;
     const bool inTable = n >= 1 && n <= RouteTable::kRows;
     RouteRecord empty;
     RouteRecord& row = inTable ? ctl->Route.row(n) : empty;
@@ -68,9 +87,8 @@ void SeirikenPreview::DrawPreview(qint16 n) {
     QByteArray dateBuffer = cp932::encode(date);
     {
         QPainter painter(&pic->image());
-        companion().KZ4_DrawSeiriken(opt->pluginFile(), &painter, stopName, dateBuffer, time,
-                                     routeNumber(ctl->RouteNumberText), row.TicketNumber, n,
-                                     frmOption::listIndex(ctl->Combo1));
+        companion().KZ4_DrawSeiriken(ticket.plugin, &painter, stopName, dateBuffer, time, ticket.route,
+                                     row.TicketNumber, n, ticket.company);
     }
     // Only a changed buffer is taken back: the round trip through the code page
     // must not alter a name the plug-in left alone.
@@ -91,6 +109,11 @@ void SeirikenPreview::Check4_Click() {
     ctl->Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     ctl->Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                                  : QStringLiteral("整理券プレビューを開きます"));
+    if (open && m_waiting) {
+        const Ticket ticket = *m_waiting;
+        m_waiting.reset();
+        draw(ticket);
+    }
 }
 
 void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {

@@ -1,8 +1,11 @@
 #pragma once
 // The ticket preview beside the control panel, drawn by the chosen plug-in.
+#include <QByteArray>
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace mirax {
 
@@ -13,7 +16,8 @@ class SeirikenPreview {
     explicit SeirikenPreview(App& app);
     ~SeirikenPreview();
 
-    // The preview step of the display of row n.
+    // The preview step of the display of row n. While the pane is closed the drawing
+    // waits, with everything it takes from this display, until the pane opens.
     void DrawPreview(qint16 n);
     // The ">>" toggle of the control panel.
     void Check4_Click();
@@ -26,7 +30,21 @@ class SeirikenPreview {
     static qint32 routeNumber(const QString& routeText);
 
   private:
+    // What one display hands the plug-in.
+    struct Ticket {
+        qint16 n = 0;
+        bool previewOn = false;
+        QString plugin;
+        QDateTime now;
+        bool todayDate = false; // the date of `now`, else `date`
+        QString date;
+        qint32 route = 0;
+        qint16 company = -1;
+    };
+    void draw(const Ticket& ticket);
+
     App& m_app;
+    std::optional<Ticket> m_waiting;
 };
 
 } // namespace mirax
