@@ -87,18 +87,19 @@ class TestRouteCommand : public QObject {
 
     // Every trip of the chosen pattern, in order of first departure, with the times GTFS gives:
     // hours past 24 kept, the arrival where a departure is missing and at the last record; the
-    // pole's own position, not its station's; a trip of another pattern left out.
+    // pole's own position, not its station's; a trip of another pattern left out; the names as
+    // the records carry them.
     void theStopsFileHoldsThePatternsTrips_data() {
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray head = "\xEF\xBB\xBFrecord,stop_id,stop_name,lat,lon,T-early,T-late\r\n";
         QTest::newRow("whole pattern") << QStringList{}
-                                       << head + "1,A,\"Station\",35.5,139.5,08:00:00,25:00:00\r\n"
-                                                 "2,B,\"B\",,,08:05:00,\r\n"
-                                                 "3,C,\"C\",35.6,139.6,08:09:00,25:10:00\r\n";
+                                       << head + "1,A,\"Ｓｔａｔｉｏｎ\",35.5,139.5,08:00:00,25:00:00\r\n"
+                                                 "2,B,\"Ｂ\",,,08:05:00,\r\n"
+                                                 "3,C,\"Ｃ\",35.6,139.6,08:09:00,25:10:00\r\n";
         QTest::newRow("a stretch") << QStringList{"--first", "2", "--last", "3"}
-                                   << head + "1,B,\"B\",,,08:05:00,\r\n"
-                                             "2,C,\"C\",35.6,139.6,08:09:00,25:10:00\r\n";
+                                   << head + "1,B,\"Ｂ\",,,08:05:00,\r\n"
+                                             "2,C,\"Ｃ\",35.6,139.6,08:09:00,25:10:00\r\n";
     }
     void theStopsFileHoldsThePatternsTrips() {
         QFETCH(QStringList, extra);

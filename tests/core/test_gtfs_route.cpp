@@ -86,43 +86,44 @@ class TestGtfsRoute : public QObject {
             FeedBuilder f = FeedBuilder::oneRoute(kABCD);
             f.trip("T2", {"A", "B", "C"}).trip("T3", {"A", "B", "C"});
             QTest::newRow("pattern: most trips") << f << ""
-                                                 << "A:1:0|B:1:0|C:1:0"
+                                                 << "Ａ:1:0|Ｂ:1:0|Ｃ:1:0"
                                                  << "3 of 3 stop pairs have no fare rule";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute({"A", "B", "C"});
             f.stop("D", "D").trip("T0", kABCD);
             QTest::newRow("pattern: longest among equals") << f << ""
-                                                           << "A:1:0|B:1:0|C:1:0|D:1:0"
+                                                           << "Ａ:1:0|Ｂ:1:0|Ｃ:1:0|Ｄ:1:0"
                                                            << "";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute(kABCD);
             f.trip("T0", {"D", "C", "B", "A"});
             QTest::newRow("pattern: first trip id among equals") << f << ""
-                                                                 << "D:1:0|C:1:0|B:1:0|A:1:0"
+                                                                 << "Ｄ:1:0|Ｃ:1:0|Ｂ:1:0|Ａ:1:0"
                                                                  << "";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute(kABCD);
             f.trip("T2", {"B", "C"}).trip("T3", kABCD);
             QTest::newRow("pattern: --trip") << f << "trip=T2"
-                                             << "B:1:0|C:1:0"
+                                             << "Ｂ:1:0|Ｃ:1:0"
                                              << "";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute({"A", "B", "C", "A"});
             f.fare("F", 150).rule("F", "R", "", "");
             QTest::newRow("pattern: a loop visits a stop twice") << f << ""
-                                                                 << "A:1:0|B:1:150|C:1:150|A:1:150"
+                                                                 << "Ａ:1:0|Ｂ:1:150|Ｃ:1:150|Ａ:1:150"
                                                                  << "";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute({"A", "B"});
             f.stop("C", "Pole 3", "", "P").stop("P", "Station").trip("T0", {"C", "A", "B"});
-            QTest::newRow("name: the parent station's, listed after the stop") << f << "trip=T0"
-                                                                               << "Station:1:0|A:1:0|B:1:0"
-                                                                               << "";
+            QTest::newRow("name: the parent station's, listed after the stop")
+                << f << "trip=T0"
+                << "Ｓｔａｔｉｏｎ:1:0|Ａ:1:0|Ｂ:1:0"
+                << "";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute({});
@@ -130,7 +131,7 @@ class TestGtfsRoute : public QObject {
             f.trip("T1", {"C", "D"});
             QTest::newRow("name: parent before the stop; a parent not in the feed")
                 << f << ""
-                << "Station:1:0|Pole 4:1:0"
+                << "Ｓｔａｔｉｏｎ:1:0|Ｐｏｌｅ　４:1:0"
                 << "";
         }
         {
@@ -139,7 +140,7 @@ class TestGtfsRoute : public QObject {
             f.trip("T1", {"A", "B", "C"});
             f.fare("F100", 100).fare("F150", 150).rule("F100", "R", "Z", "Z").rule("F150", "R", "Z", "C");
             QTest::newRow("zone: zone_id, else the stop_id") << f << ""
-                                                             << "A:1:0|B:1:100|C:1:150"
+                                                             << "Ａ:1:0|Ｂ:1:100|Ｃ:1:150"
                                                              << "";
         }
         {
@@ -152,25 +153,25 @@ class TestGtfsRoute : public QObject {
             f.rule("F200", "R", "A", "");                             // any destination
             QTest::newRow("fare: empty fields, the lowest, contains_id, none")
                 << f << ""
-                << "A:1:0 0|B:2:100 0|C:2:50 50|D:2:200 0"
+                << "Ａ:1:0 0|Ｂ:2:100 0|Ｃ:2:50 50|Ｄ:2:200 0"
                 << "2 of 6 stop pairs have no fare rule";
         }
         {
             FeedBuilder f = FeedBuilder::oneRoute({"A", "B"});
             f.fare("F10", 10).rule("F10", "R", "A", "B", "Z");
             QTest::newRow("fare: contains_id reported") << f << ""
-                                                        << "A:1:0|B:1:0"
+                                                        << "Ａ:1:0|Ｂ:1:0"
                                                         << "1 fare rules of this route have a contains_id";
         }
         QTest::newRow("tickets: a fare section") << sectionFeed() << ""
-                                                 << "A:1:0 0|B:1:100 0|C:2:150 0|D:2:200 100"
+                                                 << "Ａ:1:0 0|Ｂ:1:100 0|Ｃ:2:150 0|Ｄ:2:200 100"
                                                  << "";
         QTest::newRow("tickets: one per stop")
             << sectionFeed() << "perStop"
-            << "A:1:0 0 0 0|B:2:100 0 0 0|C:3:150 150 0 0|D:4:200 200 100 0"
+            << "Ａ:1:0 0 0 0|Ｂ:2:100 0 0 0|Ｃ:3:150 150 0 0|Ｄ:4:200 200 100 0"
             << "";
         QTest::newRow("stretch: --first/--last") << sectionFeed() << "first=2;last=4"
-                                                 << "B:1:0 0|C:2:150 0|D:2:200 100"
+                                                 << "Ｂ:1:0 0|Ｃ:2:150 0|Ｄ:2:200 100"
                                                  << "";
         QTest::newRow("stretch: one stop is too few") << sectionFeed() << "first=3;last=3"
                                                       << "error:the pattern has 4 stops"
@@ -200,14 +201,21 @@ class TestGtfsRoute : public QObject {
             FeedBuilder f = FeedBuilder::oneRoute({});
             f.stop("A", "A").stop("B", "髙橋①～").trip("T1", {"A", "B"});
             QTest::newRow("name: code page 932 holds ～ ① 髙") << f << ""
-                                                               << "A:1:0|髙橋①～:1:0"
+                                                               << "Ａ:1:0|髙橋①～:1:0"
                                                                << "";
             FeedBuilder g = FeedBuilder::oneRoute({});
             g.stop("A", "A").stop("B", "Ŝtop").trip("T1", {"A", "B"});
+            FeedBuilder h = FeedBuilder::oneRoute({});
+            h.stop("A", "5条通").stop("B", "寿町3丁目").stop("C", "ﾊﾞｽ停 A").trip("T1", {"A", "B", "C"});
+            QTest::newRow("name: half-width characters written full-width")
+                << h << ""
+                << "５条通:1:0|寿町３丁目:1:0|バス停　Ａ:1:0"
+                << "3 stop names hold half-width characters and are written in full-width ones (the first: "
+                   "stop 1 「5条通」 as 「５条通」)";
             QTest::newRow("name: a character CP932 cannot hold")
                 << g << ""
-                << "A:1:0|Ŝtop:1:0"
-                << "stop 2 「Ŝtop」: characters code page 932 cannot hold";
+                << "Ａ:1:0|Ŝｔｏｐ:1:0"
+                << "stop 2 「Ŝｔｏｐ」: characters code page 932 cannot hold";
         }
     }
     void rules() {
@@ -293,6 +301,24 @@ class TestGtfsRoute : public QObject {
         QCOMPARE(flags.join(QString()), QStringLiteral("011")); // one step per record from the second on
         QCOMPARE(r.records.last().StopName,
                  QStringLiteral("駅前")); // the board shows the name, not the reading
+    }
+
+    // Readings are found by the names as the feed writes them, before they are made full-width;
+    // a name without a reading is spoken as the board shows it.
+    void readingsOfHalfWidthNames() {
+        for (const QByteArray& translations :
+             {QByteArray("trans_id,lang,translation\n寿町3丁目,ja-Hrkt,ことぶきちょうさんちょうめ\n"),
+              QByteArray("table_name,field_name,language,translation,record_id,field_value\n"
+                         "stops,stop_name,ja-Hrkt,ことぶきちょうさんちょうめ,,寿町3丁目\n")}) {
+            FeedBuilder f = FeedBuilder::oneRoute({});
+            f.stop("A", "寿町3丁目").stop("B", "5条通").trip("T1", {"A", "B"});
+            f.tables[QStringLiteral("translations.txt")] = translations;
+            const BuiltRoute r = build(f, optionsFrom({}));
+            QVERIFY(r.ok());
+            QCOMPARE(r.stops[0].name, QStringLiteral("寿町３丁目"));
+            QCOMPARE(r.stops[0].reading, QStringLiteral("ことぶきちょうさんちょうめ"));
+            QCOMPARE(r.announcements[1].Text, QStringLiteral("次は、終点、５条通です。"));
+        }
     }
 
     void badInput_data() {
@@ -424,7 +450,7 @@ class TestGtfsRoute : public QObject {
         QVERIFY2(feed, qPrintable(e.text()));
         const BuiltRoute r = buildRoute(*feed, optionsFrom({}));
         QVERIFY2(r.ok(), qPrintable(r.error ? r.error->text() : QString()));
-        QCOMPARE(render(r), QStringLiteral("A:1:0 0|B:1:100 0|C, \"the\" end:2:150 0|D:2:200 100"));
+        QCOMPARE(render(r), QStringLiteral("Ａ:1:0 0|Ｂ:1:100 0|Ｃ，　＂ｔｈｅ＂　ｅｎｄ:2:150 0|Ｄ:2:200 100"));
     }
 
     void feedsThatCannotBeOpened() {
@@ -460,7 +486,7 @@ class TestGtfsRoute : public QObject {
         QCOMPARE(top.trips, 2);
         QCOMPARE(top.stops, 2);
         QCOMPARE(top.tripId, QStringLiteral("T0"));
-        QCOMPARE(top.lastStop, QStringLiteral("B"));
+        QCOMPARE(top.lastStop, QStringLiteral("Ｂ"));
         QCOMPARE(list.routes[0].patterns[1].stops, 4);
         QVERIFY(list.routes[1].patterns.isEmpty());
     }

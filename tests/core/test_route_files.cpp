@@ -275,6 +275,10 @@ class TestRouteFiles : public QObject {
             << QList<RouteRecord>{a, record("B", 1, {200}), record("C", 1, {0}), record("D", 1, {190}),
                                   record("E", 1, {190})}
             << "4/c1";
+        QTest::newRow("half-width characters among full-width ones")
+            << QList<RouteRecord>{a, record("寿町3丁目", 1, {}), record("ﾊﾞｽ停", 1, {}),
+                                  record("AB 1", 1, {}), record("寿町３丁目", 1, {})}
+            << "2/name 3/name";
         QTest::newRow("a lower ticket number later")
             << QList<RouteRecord>{a, record("B", 3, {}), record("C", 2, {}), record("D", 3, {})}
             << "3/ticket";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text/Cp932.h"
+#include "core/text/FullWidth.h"
 
 namespace mirax::route {
 namespace {
@@ -350,7 +351,7 @@ RouteListResult listRoutes(const GtfsFeed& feed) {
         const std::vector<NamedStop> named = readStops(feed, stops, ends, firstLine);
         QHash<int, QString> nameOf;
         for (size_t i = 0; i < ends.size(); ++i)
-            nameOf.insert(ends[i], named[i].name);
+            nameOf.insert(ends[i], text::toFullWidth(named[i].name));
         for (size_t r = 0; r < patterns.size(); ++r)
             for (const Pattern& p : patterns[r])
                 result.routes[qsizetype(r)].patterns.push_back(
@@ -620,9 +621,13 @@ void fillRecords(BuiltRoute& out, const std::vector<NamedStop>& stops, const Tic
     out.ticketCount = int(tickets.issuers.size());
     for (int j = 0; j < int(stops.size()); ++j) {
         const NamedStop& s = stops[size_t(j)];
-        out.stops.push_back(RouteStop{s.stopId, s.nameStopId, s.name, QString(), s.zone});
+        // Boards show names in full-width characters; a half-width one would split the
+        // byte pairs of a board that cuts names by bytes.
+        const QString name = text::toFullWidth(s.name);
+        if (name != s.name && out.widenedNames++ == 0) out.firstWidened = j;
+        out.stops.push_back(RouteStop{s.stopId, s.nameStopId, name, QString(), s.zone});
         RouteRecord rec;
-        rec.StopName = s.name;
+        rec.StopName = name;
         rec.TicketNumber = qint16(tickets.ofRecord[size_t(j)]);
         for (size_t k = 0; k < tickets.issuers.size(); ++k)
             if (tickets.issuers[k] < j) {
@@ -634,20 +639,21 @@ void fillRecords(BuiltRoute& out, const std::vector<NamedStop>& stops, const Tic
                 }
             }
         bool fits = true;
-        cp932::encode(s.name, &fits);
+        cp932::encode(name, &fits);
         if (!fits)
             out.warnings << QStringLiteral("stop %1 %2: characters code page 932 cannot hold are written as "
                                            "\"?\"")
                                 .arg(j + 1)
-                                .arg(quoted(s.name));
+                                .arg(quoted(name));
         out.records.push_back(rec);
     }
 }
 
 // The announcements, spoken by the feed's kana readings where it has them.
-void announceStops(BuiltRoute& out, const GtfsFeed& feed) {
+void announceStops(BuiltRoute& out, const GtfsFeed& feed, const std::vector<NamedStop>& stops) {
+    // Readings are found by the names as the feed writes them.
     QHash<QString, QString> nameOfStop;
-    for (const RouteStop& s : out.stops)
+    for (const NamedStop& s : stops)
         nameOfStop.insert(s.nameStopId, s.name);
     const QHash<QString, QString> readings = readReadings(feed, nameOfStop);
     QStringList spoken;
@@ -681,7 +687,14 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options) {
         const Fares fares = fareStops(feed, options.routeId, zones);
         const Tickets tickets = issueTickets(fares, options.ticketPerStop);
         fillRecords(out, stops, tickets, fares);
-        announceStops(out, feed);
+        announceStops(out, feed, stops);
+        if (out.widenedNames > 0) {
+            const RouteStop& first = out.stops[out.firstWidened];
+            out.warnings << QStringLiteral("%1 stop names hold half-width characters and are written in "
+                                           "full-width ones (the first: stop %2 %3 as %4)")
+                                .arg(QString::number(out.widenedNames), QString::number(out.firstWidened + 1),
+                                     quoted(stops[size_t(out.firstWidened)].name), quoted(first.name));
+        }
         if (fares.containsRules > 0)
             out.warnings << QStringLiteral("%1 fare rules of this route have a contains_id and are ignored")
                                 .arg(fares.containsRules);

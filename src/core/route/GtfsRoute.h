@@ -54,8 +54,8 @@ struct BuildOptions {
 struct RouteStop {
     QString stopId;     // the stop of the pattern
     QString nameStopId; // the stop whose name it carries: its parent station, or itself
-    QString name;
-    QString reading; // the kana reading (ja-Hrkt) of the name, empty when the feed has none
+    QString name;       // as the record carries it: ASCII and half-width kana in full-width forms
+    QString reading;    // the kana reading (ja-Hrkt) of the name, empty when the feed has none
     QString zone;
 };
 
@@ -69,6 +69,8 @@ struct BuiltRoute {
     int ticketCount = 0;
     int lowestFare = 0; // over the fare columns, zeros left out; 0 when there are none
     int highestFare = 0;
+    int widenedNames = 0; // records whose names were written in full-width characters
+    int firstWidened = -1;
     QStringList warnings;
     std::optional<InputError> error; // set when nothing may be written
     bool ok() const { return !error; }

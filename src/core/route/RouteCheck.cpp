@@ -2,6 +2,7 @@
 
 #include "core/formats/FareFile.h"
 #include "core/text/Cp932.h"
+#include "core/text/FullWidth.h"
 
 namespace mirax::route {
 
@@ -27,6 +28,12 @@ QList<Finding> checkRecords(const QList<RouteRecord>& records) {
             out << Finding{
                 j, Finding::Field::Name, 0,
                 QStringLiteral("the name holds characters code page 932 cannot hold (shown as \"?\")")};
+        if (text::mixesHalfWidth(r.StopName))
+            out << Finding{
+                j, Finding::Field::Name, 0,
+                QStringLiteral("half-width characters (%1) among full-width ones: boards show stop "
+                               "names in full-width characters, as 「%2」")
+                    .arg(text::halfWidthCharacters(r.StopName), text::toFullWidth(r.StopName))};
         if (highestAt > 0 && r.TicketNumber < highestTicket)
             out << Finding{j, Finding::Field::TicketNumber, 0,
                            QStringLiteral("ticket number %1 is lower than number %2 issued at record %3")

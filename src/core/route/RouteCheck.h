@@ -27,6 +27,7 @@ struct Finding {
 // The findings on records as the board would load them:
 // - fewer than 2 records, or more than the board's 301 rows;
 // - a name code page 932 cannot hold (also bytes that were no CP932 text);
+// - a name with half-width characters (ASCII, half-width kana) beside other characters;
 // - a fare (Column 1 … 30) that is not a multiple of 10, or negative other than -1;
 // - a ticket's fare lower than its fare at an earlier stop (zeros left out);
 // - a ticket number lower than one issued at an earlier stop.
