@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "core/route/GtfsRoute.h"
+#include "core/route/RouteCheck.h"
 #include "support/FeedBuilder.h"
 
 using namespace mirax;
@@ -68,6 +69,18 @@ FeedBuilder sectionFeed() {
     f.fare("F100", 100).fare("F150", 150).fare("F200", 200);
     f.rule("F100", "R", "A", "B").rule("F150", "R", "A", "C").rule("F200", "R", "A", "D");
     f.rule("F150", "R", "B", "C").rule("F200", "R", "B", "D").rule("F100", "R", "C", "D");
+    return f;
+}
+
+// A B C D A over the zones Z1 Z2 Z3 Z2 Z1, where the rules give Z1 to Z2 both 150 and 240
+// (any destination) and the way back to Z1 160 (any origin) or 240.
+FeedBuilder loopFeed() {
+    FeedBuilder f = FeedBuilder::oneRoute({});
+    f.stop("A", "A", "Z1").stop("B", "B", "Z2").stop("C", "C", "Z3").stop("D", "D", "Z2");
+    f.trip("T1", {"A", "B", "C", "D", "A"});
+    f.fare("F150", 150).fare("F220", 220).fare("F240", 240).fare("F160", 160);
+    f.rule("F150", "R", "Z1", "Z2").rule("F240", "R", "Z1", "").rule("F220", "R", "Z1", "Z3");
+    f.rule("F150", "R", "Z2", "").rule("F160", "", "", "Z1");
     return f;
 }
 
@@ -151,9 +164,10 @@ class TestGtfsRoute : public QObject {
             f.rule("F50", "R", "", "C");                              // any origin
             f.rule("F10", "R", "A", "C", "Z");                        // contains_id: ignored
             f.rule("F200", "R", "A", "");                             // any destination
-            QTest::newRow("fare: empty fields, the lowest, contains_id, none")
+            // A to C has 50 (any origin) and 200 (any destination): 50 would fall below A to B.
+            QTest::newRow("fare: empty fields, several prices, contains_id, none")
                 << f << ""
-                << "Ａ:1:0 0|Ｂ:2:100 0|Ｃ:2:50 50|Ｄ:2:200 0"
+                << "Ａ:1:0 0|Ｂ:2:100 0|Ｃ:2:200 50|Ｄ:2:200 0"
                 << "2 of 6 stop pairs have no fare rule";
         }
         {
@@ -166,10 +180,34 @@ class TestGtfsRoute : public QObject {
         QTest::newRow("tickets: a fare section") << sectionFeed() << ""
                                                  << "Ａ:1:0 0|Ｂ:1:100 0|Ｃ:2:150 0|Ｄ:2:200 100"
                                                  << "";
-        QTest::newRow("tickets: one per stop")
-            << sectionFeed() << "perStop"
-            << "Ａ:1:0 0 0 0|Ｂ:2:100 0 0 0|Ｃ:3:150 150 0 0|Ｄ:4:200 200 100 0"
-            << "";
+        QTest::newRow("tickets: one per stop") << sectionFeed() << "perStop"
+                                               << "Ａ:1:0 0 0|Ｂ:2:100 0 0|Ｃ:3:150 150 0|Ｄ:3:200 200 100"
+                                               << "";
+        {
+            // A loop back through zone Z2: the lowest price for Z1 to Z2 (150) would make the fare
+            // fall after the 220 to zone Z3, so the ride takes the 240 that the rules also give.
+            const FeedBuilder f = loopFeed();
+            QTest::newRow("loop: the lowest price not below a shorter ride")
+                << f << ""
+                << "Ａ:1:0 0 0 0|Ｂ:2:150 0 0 0|Ｃ:3:220 150 0 0|Ｄ:4:240 150 0 0|Ａ:4:240 150 160 150"
+                << "6 stop pairs have several prices by the fare rules (the first: stop 1 「Ａ」 to stop 2 "
+                   "「Ｂ」, 150, 240 yen); each takes the lowest that is not below the fare to a stop "
+                   "between "
+                   "them, or else the highest, so that no fare falls as the bus goes on: 2 took more than "
+                   "the "
+                   "lowest (the first: stop 1 「Ａ」 to stop 4 「Ｄ」, 240 yen)";
+        }
+        {
+            // None of the prices reaches the fare to a stop before: the highest.
+            FeedBuilder f = FeedBuilder::oneRoute({});
+            f.stop("A", "A", "Z1").stop("B", "B", "Z2").stop("C", "C", "Z1");
+            f.trip("T1", {"A", "B", "C"});
+            f.fare("F300", 300).fare("F100", 100).fare("F120", 120);
+            f.rule("F300", "R", "Z1", "Z2").rule("F100", "R", "Z1", "Z1").rule("F120", "R", "", "Z1");
+            QTest::newRow("loop: the highest where none is not below") << f << ""
+                                                                       << "Ａ:1:0|Ｂ:1:300|Ｃ:1:120"
+                                                                       << "1 stop pairs have several prices";
+        }
         QTest::newRow("stretch: --first/--last") << sectionFeed() << "first=2;last=4"
                                                  << "Ｂ:1:0 0|Ｃ:2:150 0|Ｄ:2:200 100"
                                                  << "";
@@ -179,17 +217,17 @@ class TestGtfsRoute : public QObject {
         QTest::newRow("stretch: past the end") << sectionFeed() << "last=5"
                                                << "error:the pattern has 4 stops"
                                                << "";
-        QTest::newRow("limit: 30 ticket numbers fit") << FeedBuilder::oneRoute(stopsNamed(30)) << "perStop"
-                                                      << "ok:30:30"
+        QTest::newRow("limit: 30 ticket numbers fit") << FeedBuilder::oneRoute(stopsNamed(31)) << "perStop"
+                                                      << "ok:31:30"
                                                       << "";
-        QTest::newRow("limit: 31 ticket numbers fail") << FeedBuilder::oneRoute(stopsNamed(31)) << "perStop"
+        QTest::newRow("limit: 31 ticket numbers fail") << FeedBuilder::oneRoute(stopsNamed(32)) << "perStop"
                                                        << "error:the route needs 31 ticket numbers, more "
                                                           "than the board's 30: pick a shorter stretch with "
                                                           "--first/--last"
                                                        << "";
         QTest::newRow("limit: 31 ticket numbers, a stretch fits")
-            << FeedBuilder::oneRoute(stopsNamed(31)) << "perStop;first=2"
-            << "ok:30:30"
+            << FeedBuilder::oneRoute(stopsNamed(32)) << "perStop;first=2"
+            << "ok:31:30"
             << "";
         QTest::newRow("limit: 301 stops fit") << FeedBuilder::oneRoute(stopsNamed(301)) << ""
                                               << "ok:301:1"
@@ -243,6 +281,14 @@ class TestGtfsRoute : public QObject {
                      qPrintable(warnings));
         else
             QVERIFY2(warnings.contains(warning), qPrintable(warnings));
+    }
+
+    // On a loop no ticket's fare falls as the bus goes on, as the route check sees it.
+    void loopFaresNeverFall() {
+        const BuiltRoute r = build(loopFeed(), optionsFrom({}));
+        QVERIFY(r.ok());
+        for (const Finding& f : checkRecords(r.records))
+            QVERIFY2(f.field != Finding::Field::Column, qPrintable(describe(f, r.records)));
     }
 
     // Every record's fare to it of each ticket comes from the stop that issued the ticket.
@@ -450,7 +496,8 @@ class TestGtfsRoute : public QObject {
         QVERIFY2(feed, qPrintable(e.text()));
         const BuiltRoute r = buildRoute(*feed, optionsFrom({}));
         QVERIFY2(r.ok(), qPrintable(r.error ? r.error->text() : QString()));
-        QCOMPARE(render(r), QStringLiteral("Ａ:1:0 0|Ｂ:1:100 0|Ｃ，　＂ｔｈｅ＂　ｅｎｄ:2:150 0|Ｄ:2:200 100"));
+        QCOMPARE(render(r),
+                 QStringLiteral("Ａ:1:0 0|Ｂ:1:100 0|Ｃ，　＂ｔｈｅ＂　ｅｎｄ:2:150 0|Ｄ:2:200 100"));
     }
 
     void feedsThatCannotBeOpened() {

@@ -506,6 +506,11 @@ struct Fares {
     std::vector<std::vector<int>> fare; // fare[i][j] for record i before record j
     qint64 missing = 0;                 // pairs without a rule (fare 0)
     int missingFrom = -1, missingTo = -1;
+    qint64 several = 0; // pairs whose zones have several prices
+    int severalFrom = -1, severalTo = -1;
+    std::vector<int> severalPrices;
+    qint64 raised = 0; // of those, pairs that took more than the lowest
+    int raisedFrom = -1, raisedTo = -1, raisedFare = 0;
     int containsRules = 0;
 };
 
@@ -549,40 +554,60 @@ Fares fareStops(const GtfsFeed& feed, const QString& routeIdText, Zones& zones) 
             price[size_t(f)] = priceOf(*t, cPrice);
         }
     }
-    // The lowest price per (origin, destination), -1 standing for an empty field.
-    QHash<quint64, int> lowest;
+    // The prices per (origin, destination), -1 standing for an empty field.
+    QHash<quint64, std::vector<int>> prices;
     const auto key = [](int o, int d) { return (quint64(quint32(o + 1)) << 32) | quint32(d + 1); };
     for (const Rule& r : rules) {
         const int p = price[size_t(r.fare)];
         if (p < 0)
             fail(feed.label(kFareRules), r.line,
                  QStringLiteral("fare_id %1 is not in fare_attributes.txt").arg(str(fareIds.key(r.fare))));
-        auto it = lowest.find(key(r.origin, r.destination));
-        if (it == lowest.end())
-            lowest.insert(key(r.origin, r.destination), p);
-        else if (p < *it)
-            *it = p;
+        prices[key(r.origin, r.destination)].push_back(p);
     }
 
     const int count = int(zones.ofRecord.size());
     out.fare.assign(size_t(count), std::vector<int>(size_t(count), 0));
-    for (int i = 0; i < count; ++i)
+    std::vector<int> candidates;
+    for (int i = 0; i < count; ++i) {
+        int farthest = 0; // the highest fare from i to a stop before j
         for (int j = i + 1; j < count; ++j) {
+            if (j > i + 1) farthest = qMax(farthest, out.fare[size_t(i)][size_t(j - 1)]);
             const int zi = zones.ofRecord[size_t(i)], zj = zones.ofRecord[size_t(j)];
-            int best = -1;
+            candidates.clear();
             for (const quint64 k : {key(zi, zj), key(zi, -1), key(-1, zj), key(-1, -1)}) {
-                const auto it = lowest.constFind(k);
-                if (it != lowest.constEnd() && (best < 0 || *it < best)) best = *it;
+                const auto it = prices.constFind(k);
+                if (it != prices.constEnd()) candidates.insert(candidates.end(), it->begin(), it->end());
             }
-            if (best < 0) {
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            int fare = 0;
+            if (candidates.empty()) {
                 if (out.missing++ == 0) {
                     out.missingFrom = i;
                     out.missingTo = j;
                 }
-                best = 0;
+            } else if (candidates.size() == 1) {
+                fare = candidates.front();
+            } else {
+                // Several prices for the zones (a loop, a zone passed twice): the ride as
+                // travelled costs at least as much as a shorter ride from the same stop, so
+                // the lowest price not below that, and the highest where none is.
+                const auto it = std::lower_bound(candidates.begin(), candidates.end(), farthest);
+                fare = it != candidates.end() ? *it : candidates.back();
+                if (out.several++ == 0) {
+                    out.severalFrom = i;
+                    out.severalTo = j;
+                    out.severalPrices = candidates;
+                }
+                if (fare != candidates.front() && out.raised++ == 0) {
+                    out.raisedFrom = i;
+                    out.raisedTo = j;
+                    out.raisedFare = fare;
+                }
             }
-            out.fare[size_t(i)][size_t(j)] = best;
+            out.fare[size_t(i)][size_t(j)] = fare;
         }
+    }
     return out;
 }
 
@@ -599,7 +624,8 @@ Tickets issueTickets(const Fares& fares, bool ticketPerStop) {
     out.issuers = {0};
     out.ofRecord.assign(size_t(count), 1);
     for (int s = 1; s < count; ++s) {
-        bool same = !ticketPerStop;
+        // Nobody boards at the last stop: it keeps the current number, with the flag too.
+        bool same = !ticketPerStop || s == count - 1;
         const int cur = out.issuers.back();
         for (int t = s + 1; same && t < count; ++t)
             same = fare[size_t(s)][size_t(t)] == fare[size_t(cur)][size_t(t)];
@@ -698,6 +724,27 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options) {
         if (fares.containsRules > 0)
             out.warnings << QStringLiteral("%1 fare rules of this route have a contains_id and are ignored")
                                 .arg(fares.containsRules);
+        if (fares.several > 0) {
+            QStringList yen;
+            for (int p : fares.severalPrices)
+                yen << QString::number(p);
+            QString text =
+                QStringLiteral("%1 stop pairs have several prices by the fare rules (the first: stop %2 "
+                               "%3 to stop %4 %5, %6 yen); each takes the lowest that is not below "
+                               "the fare to a stop between them, or else the highest, so that no "
+                               "fare falls as the bus goes on")
+                    .arg(QString::number(fares.several), QString::number(fares.severalFrom + 1),
+                         quoted(out.stops[fares.severalFrom].name), QString::number(fares.severalTo + 1),
+                         quoted(out.stops[fares.severalTo].name), yen.join(QStringLiteral(", ")));
+            if (fares.raised > 0)
+                text +=
+                    QStringLiteral(
+                        ": %1 took more than the lowest (the first: stop %2 %3 to stop %4 %5, %6 yen)")
+                        .arg(QString::number(fares.raised), QString::number(fares.raisedFrom + 1),
+                             quoted(out.stops[fares.raisedFrom].name), QString::number(fares.raisedTo + 1),
+                             quoted(out.stops[fares.raisedTo].name), QString::number(fares.raisedFare));
+            out.warnings << text;
+        }
         if (fares.missing > 0) {
             const RouteStop& from = out.stops[fares.missingFrom];
             const RouteStop& to = out.stops[fares.missingTo];
