@@ -325,7 +325,8 @@ class TestRouteCommand : public QObject {
         f.tables[QStringLiteral("stops.txt")] += "C,\"C\n";
         QVERIFY(f.writeFolder(broken.path()));
         QStringList stops;
-        for (int i = 1; i <= 31; ++i)
+        // 32 stops: with a number for each but the last, 31 numbers.
+        for (int i = 1; i <= 32; ++i)
             stops << QString::number(i);
         QVERIFY(FeedBuilder::oneRoute(stops).writeFolder(longRoute.path()));
         QFile csv(dir.filePath(QStringLiteral("bad.csv")));
