@@ -15,8 +15,10 @@ inline const QString kArrive = QStringLiteral("到着");     // the last record 
 inline const QString kHand = QStringLiteral("手動");       // a press on the panel seen while driving
 inline const QString kPause = QStringLiteral("一時停止");
 inline const QString kResume = QStringLiteral("再開");
-inline const QString kStop = QStringLiteral("中止");      // stopped before the end
-inline const QString kRefused = QStringLiteral("(拒否)"); // appended when the board refused the press
+inline const QString kStop = QStringLiteral("中止");        // stopped before the end
+inline const QString kNoFix = QStringLiteral("測位なし");   // GPS: no fix, or one too old; the drive holds
+inline const QString kFixBack = QStringLiteral("測位回復"); // GPS: a fix again; the drive catches up
+inline const QString kRefused = QStringLiteral("(拒否)");   // appended when the board refused the press
 } // namespace action
 
 // A line without its line end; tabs and line breaks in the name become spaces.
