@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/DriveHost.h"
 #include "app/PanelOperations.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
@@ -77,6 +78,7 @@ App::App(const QString& exePath)
 }
 
 App::~App() {
+    m_driveHost.reset();
     m_operations.reset();
     delete routeEditor;
     delete ctl;
@@ -107,6 +109,9 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
 void App::panelCreated() {
     m_operations = std::make_unique<PanelOperations>(*ctl);
     installBoardKeys(*this, *m_operations);
+    m_driveHost = std::make_unique<DriveHost>(*this, *m_operations);
+    QObject::connect(form1, &Form1::driveWindowRequested, m_driveHost.get(), &DriveHost::openWindow);
+    QObject::connect(ctl, &frmCtl::driveWindowRequested, m_driveHost.get(), &DriveHost::openWindow);
 }
 
 BoardOperations* App::operations() const {

@@ -15,6 +15,7 @@ class mdlIniIoEx;
 class SeirikenPreview;
 class AudioDevice;
 class BoardOperations;
+class DriveHost;
 class PanelOperations;
 class SpeechEngine;
 class RouteEditor;
@@ -56,6 +57,8 @@ class App {
 
     // Run by the board's load once the control panel exists: its operating interface and keys.
     void panelCreated();
+    // The drives of the board and their 運行 window; made with the panel.
+    DriveHost* driveHost() const { return m_driveHost.get(); }
 
     // Ends the program at once (the last step of the shutdown).
     void quit();
@@ -78,6 +81,7 @@ class App {
     std::unique_ptr<TapeHost> m_tapeHost;
     std::unique_ptr<RouteEditorHost> m_editorHost;
     std::unique_ptr<PanelOperations> m_operations;
+    std::unique_ptr<DriveHost> m_driveHost;
     QString m_exePath;
     QString m_model;
     QString m_settingsPath;

@@ -1,6 +1,6 @@
 #pragma once
 // The board's command line: --help, --version, --settings FILE, --model NAME,
-// --edit-route [FILE].
+// --edit-route [FILE], --route N-S, --drive timetable|gps with the drive's options.
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -24,6 +24,19 @@ class BoardCommandLine {
     QString editRouteFile() const;
     const QString& error() const { return m_error; }
 
+    // --route N-S: route and section to set at start-up, as the keypad's N-S and リセット.
+    bool routeRequested() const { return m_route > 0; }
+    int route() const { return m_route; }
+    int section() const { return m_section; }
+
+    enum class Drive { None, Timetable, Gps };
+    Drive drive() const { return m_drive; }
+    QString tripId() const { return m_parser.value(m_trip); }
+    int speed() const { return m_speed; }
+    int fromSeconds() const { return m_from; }              // -1 when not given
+    QString gpsd() const { return m_parser.value(m_gpsd); } // HOST:PORT, empty for the default
+    QString nmeaSource() const { return m_parser.value(m_nmea); }
+
     QString helpText() const;
     static QString versionText();
 
@@ -36,7 +49,21 @@ class BoardCommandLine {
     QCommandLineOption m_settings;
     QCommandLineOption m_model;
     QCommandLineOption m_editRoute;
+    QCommandLineOption m_routeOption;
+    QCommandLineOption m_driveOption;
+    QCommandLineOption m_trip;
+    QCommandLineOption m_speedOption;
+    QCommandLineOption m_fromOption;
+    QCommandLineOption m_gpsd;
+    QCommandLineOption m_nmea;
     QString m_error;
+    int m_route = 0;
+    int m_section = 0;
+    Drive m_drive = Drive::None;
+    int m_speed = 1;
+    int m_from = -1;
+
+    bool parseDrive();
 };
 
 } // namespace mirax

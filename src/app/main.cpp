@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/DriveHost.h"
 #include "app/SystemEnd.h"
+#include "core/BoardOperations.h"
 #include "core/platform/SessionBus.h"
 #include "core/platform/SettingsLocation.h"
 
@@ -153,6 +156,29 @@ int main(int argc, char** argv) {
     app.setExamplesDir(installedExamples());
     app.start();
     if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
+    // --route and --drive act once the event loop runs, as a user's first press would.
+    if (commandLine.routeRequested())
+        QTimer::singleShot(0, &application, [&app, &commandLine] {
+            if (!app.operations() || app.quitRequested()) return;
+            switch (commandLine.drive()) {
+            case mirax::BoardCommandLine::Drive::None:
+                app.operations()->setRoute(commandLine.route(), commandLine.section());
+                break;
+            case mirax::BoardCommandLine::Drive::Timetable: {
+                const QString error =
+                    app.driveHost()->startTimetable(commandLine.route(), commandLine.tripId(),
+                                                    commandLine.speed(), commandLine.fromSeconds());
+                if (!error.isEmpty())
+                    std::fprintf(stderr, "miraxboard: --drive timetable: %s\n",
+                                 error.toLocal8Bit().constData());
+                break;
+            }
+            case mirax::BoardCommandLine::Drive::Gps:
+                std::fprintf(stderr, "miraxboard: --drive gps is not available in this build\n");
+                app.operations()->setRoute(commandLine.route(), commandLine.section());
+                break;
+            }
+        });
     // From here a shutdown, logout, SIGTERM, SIGHUP or SIGINT saves the settings before the end.
     const mirax::SystemEnd systemEnd(app);
     return QApplication::exec();

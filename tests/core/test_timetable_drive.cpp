@@ -254,8 +254,8 @@ class TestTimetableDrive : public QObject {
         QCOMPARE(drive.log().last(), QString::fromUtf8("06:05:00\t到着\t3\t本町"));
     }
 
-    // A press may not return for as long as a long name scrolls: the next action runs
-    // inside it when due, and every line still comes in order with its own time.
+    // A press (the route set too) may not return for as long as a long name scrolls: the
+    // next action runs inside it when due, and every line still comes in order with its time.
     void actionsRunInsideAPressThatDoesNotReturn() {
         FakeBoard board;
         prepare(board, true);
@@ -265,7 +265,7 @@ class TestTimetableDrive : public QObject {
         board.insidePress = [&] {
             ++depth;
             deepest = qMax(deepest, depth);
-            if (timer.isArmed()) {
+            while (timer.isArmed()) { // this name scrolls until the trip is over
                 virtualClock().advance(qMax<qint64>(0, timer.due() - virtualClock().monotonicMs()));
                 timer.fire();
             }
@@ -273,7 +273,7 @@ class TestTimetableDrive : public QObject {
         };
         QCOMPARE(drive.start(fourStops(), {57, {}, 60, -1, {}}), QString());
         runUntil(timer);
-        QCOMPARE(deepest, 3);
+        QCOMPARE(deepest, 4);
         QCOMPARE(drive.log(),
                  lines({"05:59:30\t送り\t1\t駅前", "06:00:00\t送り\t2\t中町", "06:02:00\t送り\t3\t本町",
                         "06:03:30\t送り\t4\t終点", "06:05:00\t到着\t4\t終点"}));

@@ -34,6 +34,7 @@ class FakeBoard : public BoardOperations {
         record = section;
         announcement = 0;
         note(QStringLiteral("setRoute"));
+        if (insidePress) insidePress();
         return true;
     }
     bool dataNext() override {

@@ -23,65 +23,81 @@ TimetableDrive::~TimetableDrive() {
 
 QString TimetableDrive::start(const StopsTable& stops, const Options& options) {
     if (m_phase == Phase::Starting || active()) return QStringLiteral("a drive is already running");
+    m_lastError.clear();
     const QString file = options.stopsFile.isEmpty() ? QStringLiteral("the stops file") : options.stopsFile;
-    if (stops.trips.isEmpty()) return QStringLiteral("%1 has no trips").arg(file);
+    if (stops.trips.isEmpty()) return m_lastError = QStringLiteral("%1 has no trips").arg(file);
     const int trip = options.tripId.isEmpty() ? 0 : stops.tripIndex(options.tripId);
-    if (trip < 0) return QStringLiteral("%1 has no trip %2").arg(file, options.tripId);
+    if (trip < 0) return m_lastError = QStringLiteral("%1 has no trip %2").arg(file, options.tripId);
     const ScheduleResult made = makeSchedule(stops, trip);
-    if (!made.ok()) return file + QStringLiteral(": ") + made.error;
-    const TimetableSchedule& schedule = made.schedule;
-    if (options.fromSeconds >= schedule.arrivalSeconds())
-        return QStringLiteral("--from %1 is not before trip %2 arrives (%3)")
-            .arg(formatTripTime(options.fromSeconds), schedule.tripId,
-                 formatTripTime(schedule.arrivalSeconds()));
+    if (!made.ok()) return m_lastError = file + QStringLiteral(": ") + made.error;
+    if (options.fromSeconds >= made.schedule.arrivalSeconds())
+        return m_lastError = QStringLiteral("--from %1 is not before trip %2 arrives (%3)")
+                                 .arg(formatTripTime(options.fromSeconds), made.schedule.tripId,
+                                      formatTripTime(made.schedule.arrivalSeconds()));
 
+    m_stops = stops;
+    m_options = options;
+    m_options.stopsFile = file;
+    m_schedule = made.schedule;
     m_phase = Phase::Starting;
     emit changed();
+    // The route set shows record 1 after its lamp test and tells so before it draws the
+    // name; a long first name then scrolls inside it: the drive begins at that moment.
     const bool set = m_board.setRoute(options.route, 1);
-    if (m_phase != Phase::Starting) return {}; // stopped from inside the route set
+    if (m_phase == Phase::Starting) {
+        if (set)
+            begin();
+        else
+            fail(QStringLiteral("route %1 could not be set").arg(options.route));
+    }
+    return m_lastError;
+}
+
+void TimetableDrive::fail(const QString& why) {
+    m_lastError = why;
+    m_phase = Phase::Idle;
+    emit changed();
+}
+
+void TimetableDrive::begin() {
     const BoardState st = m_board.state();
-    if (!set || st.route != options.route) {
-        m_phase = Phase::Idle;
-        emit changed();
-        return QStringLiteral("route %1 could not be set").arg(options.route);
+    if (st.route != m_options.route || st.record != 1) {
+        fail(QStringLiteral("route %1 could not be set").arg(m_options.route));
+        return;
     }
     QStringList faults;
-    for (const StopsFinding& f : checkStops(stops, st.recordCount))
+    for (const StopsFinding& f : checkStops(m_stops, st.recordCount))
         if (!f.reason.startsWith(QLatin1String("lat")) && !f.reason.startsWith(QLatin1String("lon")))
             faults << describe(f);
     if (!faults.isEmpty()) {
-        m_phase = Phase::Idle;
-        emit changed();
-        return QStringLiteral("%1 does not fit route %2: %3")
-            .arg(file)
-            .arg(options.route)
-            .arg(faults.join(u"; "));
+        fail(QStringLiteral("%1 does not fit route %2: %3")
+                 .arg(m_options.stopsFile)
+                 .arg(m_options.route)
+                 .arg(faults.join(u"; ")));
+        return;
     }
-
-    m_schedule = schedule;
     m_steps.clear();
     m_next = 0;
     m_pending.reset();
-    const bool from = options.fromSeconds >= 0;
-    const int startAt = from ? options.fromSeconds : schedule.startSeconds();
+    const bool from = m_options.fromSeconds >= 0;
+    const int startAt = from ? m_options.fromSeconds : m_schedule.startSeconds();
     if (from) {
-        const int record = schedule.recordAt(startAt);
+        const int record = m_schedule.recordAt(startAt);
         if (record > 1) m_steps << Next{Next::Kind::Silent, record, startAt};
     } else if (st.hasAnnouncements) {
         m_steps << Next{Next::Kind::Welcome, 1, startAt};
     }
-    for (const ScheduledAction& a : schedule.actions) {
+    for (const ScheduledAction& a : m_schedule.actions) {
         if (from && a.tripSeconds <= startAt && a.kind == ScheduledAction::Kind::Depart) continue;
         m_steps << Next{a.kind == ScheduledAction::Kind::Arrive ? Next::Kind::Arrive : Next::Kind::Depart,
                         a.record, a.tripSeconds};
     }
     m_expectRecord = st.record;
     m_expectAnnouncement = st.announcement;
-    m_clock.start(qint64(startAt) * 1000, options.speed, nowMs());
+    m_clock.start(qint64(startAt) * 1000, m_options.speed, nowMs());
     m_phase = Phase::Running;
     armNext();
     emit changed();
-    return {};
 }
 
 void TimetableDrive::pause() {
@@ -202,6 +218,11 @@ void TimetableDrive::flushPending() {
 }
 
 void TimetableDrive::onBoardChanged() {
+    if (m_phase == Phase::Starting) {
+        const BoardState st = m_board.state();
+        if (st.route == m_options.route && st.record == 1 && st.recordCount > 0) begin();
+        return;
+    }
     if (!active()) return;
     const BoardState st = m_board.state();
     if (m_pending) {

@@ -50,8 +50,8 @@ class TimetableDrive : public QObject {
     TimetableDrive(BoardOperations& board, WakeTimer& timer, QObject* parent = nullptr);
     ~TimetableDrive() override;
 
-    // Sets the route and starts. Returns an empty text when the drive runs (or ended at
-    // once), else why it did not start; the board keeps what it shows then.
+    // Sets the route and starts. Returns an empty text when the drive runs, else why it did
+    // not start (also lastError()); the board keeps what it shows then.
     QString start(const StopsTable& stops, const Options& options);
     void pause();
     void resume();
@@ -60,6 +60,7 @@ class TimetableDrive : public QObject {
     void setSpeed(int speed);
 
     Phase phase() const { return m_phase; }
+    const QString& lastError() const { return m_lastError; }
     bool active() const { return m_phase == Phase::Running || m_phase == Phase::Paused; }
     int speed() const { return m_clock.speed(); }
     const TimetableSchedule& schedule() const { return m_schedule; }
@@ -86,6 +87,8 @@ class TimetableDrive : public QObject {
         quint64 serial;
     };
 
+    void begin();
+    void fail(const QString& why);
     void onWake();
     void onBoardChanged();
     void armNext();
@@ -98,6 +101,9 @@ class TimetableDrive : public QObject {
     BoardOperations& m_board;
     WakeTimer& m_timer;
     TripClock m_clock;
+    StopsTable m_stops;
+    Options m_options;
+    QString m_lastError;
     TimetableSchedule m_schedule;
     QList<Next> m_steps;
     qsizetype m_next = 0;

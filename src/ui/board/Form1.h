@@ -60,6 +60,10 @@ class Form1 : public QWidget {
     QTimer* Timer1 = nullptr;
     QPixmap imgRes[3]; // built-in panel pictures for OFF, ON1, ON2
 
+  signals:
+    // 運行... in the right-button menu.
+    void driveWindowRequested();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

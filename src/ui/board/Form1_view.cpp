@@ -119,6 +119,9 @@ void Form1::buildContextMenu(QMenu& menu) {
     QAction* edit = menu.addAction(QStringLiteral("路線データの編集..."));
     edit->setObjectName(QStringLiteral("actEditRoute"));
     connect(edit, &QAction::triggered, this, [this] { m_app.openRouteEditor(); });
+    QAction* drive = menu.addAction(QStringLiteral("運行..."));
+    drive->setObjectName(QStringLiteral("actDrive"));
+    connect(drive, &QAction::triggered, this, &Form1::driveWindowRequested);
     menu.addSeparator();
     auto* sizes = new QActionGroup(&menu);
     for (int s = ViewSettings::kMinScale; s <= ViewSettings::kMaxScale; ++s) {

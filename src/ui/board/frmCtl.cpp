@@ -325,3 +325,23 @@ void frmCtl::closeEvent(QCloseEvent* event) {
 }
 
 } // namespace mirax
+
+namespace mirax {
+
+void frmCtl::contextMenuEvent(QContextMenuEvent* event) {
+    // The ticket preview keeps its own menu (コピー).
+    if (picSeirikenPrev && picSeirikenPrev->isVisible() &&
+        picSeirikenPrev->geometry().contains(picSeirikenPrev->parentWidget()->mapFrom(this, event->pos()))) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PanelMenu"));
+    QAction* drive = menu.addAction(QStringLiteral("運行..."));
+    drive->setObjectName(QStringLiteral("actDrive"));
+    connect(drive, &QAction::triggered, this, &frmCtl::driveWindowRequested);
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+} // namespace mirax

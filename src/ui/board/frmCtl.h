@@ -160,9 +160,13 @@ class frmCtl : public QWidget {
   signals:
     // What the panel or the board shows may have changed (a step, a route set, a press).
     void boardChanged();
+    // 運行... in the panel's right-button menu.
+    void driveWindowRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The panel's own menu, so that its face keeps its look.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     static bool click(QAbstractButton* button);
