@@ -1,7 +1,6 @@
 #include "app/DriveHost.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <cstdio>
 
 #include "app/App.h"
@@ -23,7 +22,7 @@ DriveHost::~DriveHost() {
 }
 
 DriveWindow::StopsLookup DriveHost::findStops(int route) const {
-    const QString folder = m_app.option ? m_app.option->Text2[0]->text() : QString();
+    const QString folder = m_app.option ? m_app.option->fareFolder() : QString();
     const QString name = drive::stopsFileName(route);
     DriveWindow::StopsLookup found;
     found.path = findFileNoCase(folder, name);
