@@ -6,6 +6,7 @@
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
 #include "support/FeedBuilder.h"
+#include <zip.h>
 
 using namespace mirax;
 using namespace mirax::route;
@@ -447,6 +448,41 @@ class TestGtfsRoute : public QObject {
             << "fare_attributes.txt" << QByteArray("fare_id,price\nF100,40000\n") << ""
             << "fare_attributes.txt:2"
             << "price 40000 is more than a fare column holds (32767)";
+        QTest::newRow("price negative")
+            << "fare_attributes.txt" << QByteArray("fare_id,price\nF100, -210\n") << ""
+            << "fare_attributes.txt:2"
+            << "price -210 is negative";
+        QTest::newRow("stop_sequence negative")
+            << "stop_times.txt" << st + "T1,8:00,8:00,A,1\nT1,8:00,8:00,B,-3\n"
+            << ""
+            << "stop_times.txt:3"
+            << "stop_sequence -3 is negative";
+        QTest::newRow("NUL in a stop name")
+            << "stops.txt" << QByteArray("stop_id,stop_name\nA,A\nB,\"B") + '\0' + "C\"\nC,C\n"
+            << ""
+            << "stops.txt:3"
+            << "stop_name holds a NUL byte";
+        QTest::newRow("NUL in a reading")
+            << "translations.txt" << QByteArray("trans_id,lang,translation\nA,ja-Hrkt,") + '\0' + "\n"
+            << ""
+            << "translations.txt:2"
+            << "translation holds a NUL byte";
+        QTest::newRow("field past 1 MiB")
+            << "stops.txt" << QByteArray("stop_id,stop_name\nA,A\nB,") + QByteArray((1 << 20) + 1, 'x') + "\n"
+            << ""
+            << "stops.txt:3"
+            << "a field is longer than 1048576 bytes";
+        QTest::newRow("record past 4 MiB")
+            << "stops.txt"
+            << QByteArray("stop_id,stop_name\n") + (QByteArray(1 << 20, 'x') + ',').repeated(4) + "\n"
+            << ""
+            << "stops.txt:2"
+            << "a record is longer than 4194304 bytes";
+        QTest::newRow("too many fields")
+            << "routes.txt" << QByteArray("route_id\n") + QByteArray(5000, ',') + "\n"
+            << ""
+            << "routes.txt:2"
+            << "a record has more than 4096 fields";
         QTest::newRow("translations of neither form")
             << "translations.txt" << QByteArray("a,b\n1,2\n") << ""
             << "translations.txt:1"
@@ -498,6 +534,88 @@ class TestGtfsRoute : public QObject {
         QVERIFY2(r.ok(), qPrintable(r.error ? r.error->text() : QString()));
         QCOMPARE(render(r),
                  QStringLiteral("Ａ:1:0 0|Ｂ:1:100 0|Ｃ，　＂ｔｈｅ＂　ｅｎｄ:2:150 0|Ｄ:2:200 100"));
+    }
+
+    // A zip that would read wrong is refused, saying where: a damaged entry, tables of two
+    // feeds, a table twice.
+    void zipsThatMislead_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("where"); // after the zip's path
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad CRC") << "crc"
+                                 << ":stops.txt:6"
+                                 << "cannot be read: CRC error";
+        QTest::newRow("bad CRC in a folder") << "crc feed/"
+                                             << ":feed/stops.txt:6"
+                                             << "cannot be read: CRC error";
+        QTest::newRow("two folders") << "two folders"
+                                     << ""
+                                     << "holds tables in two places, \"a/\" and \"b/\": a zip holds one feed";
+        QTest::newRow("the top and a folder")
+            << "top and folder"
+            << ""
+            << "holds tables in two places, the top of the zip and \"old/\": a zip holds one feed";
+        QTest::newRow("a table twice") << "twice"
+                                       << ""
+                                       << "holds stops.txt twice";
+    }
+    void zipsThatMislead() {
+        QFETCH(QString, fault);
+        QFETCH(QString, where);
+        QFETCH(QString, message);
+        FeedBuilder f = sectionFeed();
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("feed.zip"));
+        if (fault.startsWith(QLatin1String("crc"))) {
+            f.tables[QStringLiteral("stops.txt")] = "stop_id,stop_name\nA,A\nB,B\nC,C\nD,MARK\n";
+            QVERIFY(f.writeZip(zip, fault.mid(4), true));
+        } else if (fault == QLatin1String("two folders")) {
+            FeedBuilder b;
+            b.tables[QStringLiteral("stops.txt")] = f.tables.take(QStringLiteral("stops.txt"));
+            QVERIFY(f.writeZip(dir.filePath(QStringLiteral("a.zip")), QStringLiteral("a/")));
+            QVERIFY(b.writeZip(dir.filePath(QStringLiteral("b.zip")), QStringLiteral("b/")));
+            // One zip of both: the second zip's tables added to the first.
+            QVERIFY(QFile::copy(dir.filePath(QStringLiteral("a.zip")), zip));
+            int err = 0;
+            zip_t* z = zip_open(QFile::encodeName(zip).constData(), 0, &err);
+            zip_t* from =
+                zip_open(QFile::encodeName(dir.filePath(QStringLiteral("b.zip"))).constData(), 0, &err);
+            QVERIFY(z && from);
+            zip_file_add(z, "b/stops.txt", zip_source_zip(z, from, 0, 0, 0, -1), 0);
+            QCOMPARE(zip_close(z), 0);
+            zip_discard(from);
+        } else if (fault == QLatin1String("top and folder")) {
+            FeedBuilder old = sectionFeed();
+            for (auto it = old.tables.cbegin(); it != old.tables.cend(); ++it)
+                f.tables[QStringLiteral("old/") + it.key()] = it.value();
+            QVERIFY(f.writeZip(zip));
+        } else {
+            // Two entries of one name: written under two names of one length, then renamed in the bytes.
+            f.tables[QStringLiteral("stopX.txt")] = f.tables[QStringLiteral("stops.txt")];
+            QVERIFY(f.writeZip(zip, {}, true));
+        }
+        if (fault.startsWith(QLatin1String("crc")) || fault == QLatin1String("twice")) {
+            QFile file(zip);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            if (fault == QLatin1String("twice"))
+                bytes.replace("stopX.txt", "stops.txt");
+            else
+                bytes.replace("MARK", "MASK"); // the stored bytes change, their CRC does not
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        InputError e;
+        const auto feed = GtfsFeed::open(zip, e);
+        if (where.isEmpty()) {
+            QVERIFY(!feed);
+            QCOMPARE(e.text(), zip + QStringLiteral(": ") + message);
+            return;
+        }
+        QVERIFY2(feed, qPrintable(e.text()));
+        const BuiltRoute r = buildRoute(*feed, optionsFrom({}));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error->text(), zip + where + QStringLiteral(": ") + message);
     }
 
     void feedsThatCannotBeOpened() {

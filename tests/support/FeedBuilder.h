@@ -72,8 +72,9 @@ struct FeedBuilder {
         return true;
     }
 
-    // `prefix` places the tables in a folder inside the zip ("feed/").
-    bool writeZip(const QString& path, const QString& prefix = {}) const {
+    // `prefix` places the tables in a folder inside the zip ("feed/"); `store` keeps them
+    // uncompressed, so that a test can find and change their bytes in the zip.
+    bool writeZip(const QString& path, const QString& prefix = {}, bool store = false) const {
         int err = 0;
         zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
         if (!z) return false;
@@ -82,12 +83,14 @@ struct FeedBuilder {
             keep << it.value();
             zip_source_t* src =
                 zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
-            if (!src ||
-                zip_file_add(z, (prefix + it.key()).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            const zip_int64_t index =
+                src ? zip_file_add(z, (prefix + it.key()).toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+            if (index < 0) {
                 zip_source_free(src);
                 zip_discard(z);
                 return false;
             }
+            if (store) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
         }
         return zip_close(z) == 0;
     }

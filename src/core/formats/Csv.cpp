@@ -21,6 +21,7 @@ class MemorySource : public ByteSource {
 };
 
 constexpr size_t kChunk = 1 << 16;
+constexpr size_t kKeptFieldCapacity = 4096;
 
 } // namespace
 
@@ -35,10 +36,22 @@ void CsvReader::fail(const QString& message, int line) const {
     throw InputFailure(InputError{m_fileName, line, message});
 }
 
+void CsvReader::tooLong(bool field) const {
+    fail(field ? QStringLiteral("a field is longer than %1 bytes").arg(kMaxFieldBytes)
+               : QStringLiteral("a record is longer than %1 bytes").arg(kMaxRecordBytes),
+         m_recordLine);
+}
+
+void CsvReader::failRead() const {
+    const QString why = m_source ? m_source->errorText() : QString();
+    fail(why.isEmpty() ? QStringLiteral("cannot be read") : QStringLiteral("cannot be read: %1").arg(why),
+         m_line);
+}
+
 bool CsvReader::fill() {
     if (!m_source) return false;
     const qint64 n = m_source->read(m_buffer.data(), qint64(m_buffer.size()));
-    if (n < 0) fail(QStringLiteral("cannot be read"), m_line);
+    if (n < 0) failRead();
     if (n == 0) {
         m_source.reset();
         return false;
@@ -57,7 +70,7 @@ bool CsvReader::next() {
         // The first three bytes, however the source hands them out, to see a byte order mark.
         while (m_end < 3 && m_source) {
             const qint64 n = m_source->read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
-            if (n < 0) fail(QStringLiteral("cannot be read"), m_line);
+            if (n < 0) failRead();
             if (n == 0) m_source.reset();
             m_end += size_t(n);
             m_total += n;
@@ -69,6 +82,7 @@ bool CsvReader::next() {
     }
     for (;;) {
         m_count = 0;
+        m_recordBytes = 0;
         m_recordLine = m_line;
         int c = peek();
         if (c < 0) return false;
@@ -79,9 +93,15 @@ bool CsvReader::next() {
             continue;
         }
         for (;;) { // one field per pass
+            if (qsizetype(m_count) >= kMaxFields)
+                fail(QStringLiteral("a record has more than %1 fields").arg(kMaxFields), m_recordLine);
             if (m_fields.size() <= m_count) m_fields.emplace_back();
             std::string& f = m_fields[m_count++];
-            f.clear();
+            // A long field's room is given back, so that what one record held is not kept for all.
+            if (f.capacity() > kKeptFieldCapacity)
+                std::string().swap(f);
+            else
+                f.clear();
             c = get();
             if (c == '"') {
                 const int openLine = m_line;
@@ -91,6 +111,7 @@ bool CsvReader::next() {
                     if (c == '"') {
                         if (peek() == '"') {
                             get();
+                            grow(f.size());
                             f.push_back('"');
                             continue;
                         }
@@ -98,6 +119,7 @@ bool CsvReader::next() {
                         break;
                     }
                     if (c == '\n') ++m_line;
+                    grow(f.size());
                     f.push_back(char(c));
                 }
                 if (c != ',' && c != '\n' && c != '\r' && c >= 0)
@@ -105,11 +127,15 @@ bool CsvReader::next() {
             } else {
                 while (c >= 0 && c != ',' && c != '\n' && c != '\r') {
                     if (c == '"') fail(QStringLiteral("a double quote inside an unquoted field"), m_line);
+                    grow(f.size());
                     f.push_back(char(c));
                     c = get();
                 }
             }
-            if (c == ',') continue;
+            if (c == ',') {
+                grow(0);
+                continue;
+            }
             if (c == '\r' && peek() == '\n') get();
             if (c >= 0) ++m_line;
             return true;

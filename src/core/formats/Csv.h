@@ -24,12 +24,19 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Up to `max` bytes into `buffer`: the count read, 0 at the end, -1 on a read error.
     virtual qint64 read(char* buffer, qint64 max) = 0;
+    // What went wrong with the last read that failed ("CRC error"), empty when unknown.
+    virtual QString errorText() const { return {}; }
 };
 
 std::unique_ptr<ByteSource> memorySource(QByteArray bytes);
 
 // No table is read beyond this many bytes (an unpacked zip entry can claim any size).
 constexpr qint64 kMaxTableBytes = qint64(4) << 30;
+// Nor is a field, a record (its fields and separators) or a record's count of fields held
+// beyond these: a feed that expands to one endless line is refused at its first MiB.
+constexpr qsizetype kMaxFieldBytes = qsizetype(1) << 20;
+constexpr qsizetype kMaxRecordBytes = qsizetype(4) << 20;
+constexpr qsizetype kMaxFields = 4096;
 
 class CsvReader {
   public:
@@ -50,6 +57,13 @@ class CsvReader {
 
   private:
     bool fill();
+    // Counts one more byte of the current record, failing past the bounds.
+    void grow(size_t fieldBytes) {
+        if (fieldBytes >= size_t(kMaxFieldBytes)) tooLong(true);
+        if (++m_recordBytes > kMaxRecordBytes) tooLong(false);
+    }
+    [[noreturn]] void tooLong(bool field) const;
+    [[noreturn]] void failRead() const;
     int get() {
         if (m_pos == m_end && !fill()) return -1;
         return static_cast<unsigned char>(m_buffer[m_pos++]);
@@ -70,6 +84,7 @@ class CsvReader {
     int m_recordLine = 0;
     std::vector<std::string> m_fields;
     size_t m_count = 0;
+    qsizetype m_recordBytes = 0;
 };
 
 // A table with a header row: columns are found by name, every record must have

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 #include <zip.h>
 
@@ -58,19 +60,67 @@ class ZipEntrySource : public ByteSource {
     explicit ZipEntrySource(zip_file_t* f) : m_file(f) {}
     ~ZipEntrySource() override { zip_fclose(m_file); }
     qint64 read(char* buffer, qint64 max) override { return zip_fread(m_file, buffer, zip_uint64_t(max)); }
+    QString errorText() const override {
+        return QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+    }
 
   private:
     zip_file_t* m_file;
 };
+
+// The tables a feed is read for; where they sit in a zip decides which folder is the feed.
+const char* const kFeedTables[] = {"agency.txt",         "routes.txt",       "trips.txt",
+                                   "stop_times.txt",     "stops.txt",        "fare_attributes.txt",
+                                   "fare_rules.txt",     "translations.txt", "calendar.txt",
+                                   "calendar_dates.txt", "feed_info.txt"};
+
+bool isFeedTable(QByteArrayView name) {
+    for (const char* t : kFeedTables)
+        if (name == t) return true;
+    return false;
+}
+
+QString folderName(const QByteArray& folder) {
+    return folder.isEmpty() ? QStringLiteral("the top of the zip")
+                            : QStringLiteral("\"%1\"").arg(QString::fromUtf8(folder));
+}
 
 class ZipFeed : public GtfsFeed {
   public:
     ZipFeed(zip_t* archive, QString path) : m_zip(archive), m_path(std::move(path)) {}
     ~ZipFeed() override { zip_discard(m_zip); }
 
-    bool hasTable(const QString& name) const override { return locate(name) >= 0; }
+    // Finds the one folder (the top or a folder of the zip) that holds the tables. Tables in
+    // two folders would mix two feeds, and a table twice would leave one of them unread:
+    // both are refused.
+    std::optional<QString> locateTables() {
+        QByteArray folder;
+        bool found = false;
+        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* raw = zip_get_name(m_zip, zip_uint64_t(i), 0);
+            if (!raw) continue;
+            const QByteArray entry(raw);
+            const qsizetype slash = entry.lastIndexOf('/');
+            if (slash >= 0 && entry.indexOf('/') != slash) continue; // deeper than one folder
+            const QByteArray name = entry.mid(slash + 1), in = entry.left(slash + 1);
+            if (!isFeedTable(name)) continue;
+            if (found && in != folder)
+                return QStringLiteral("holds tables in two places, %1 and %2: a zip holds one feed")
+                    .arg(folderName(folder), folderName(in));
+            found = true;
+            folder = in;
+            if (m_entries.contains(name))
+                return QStringLiteral("holds %1 twice").arg(QString::fromUtf8(entry));
+            m_entries.insert(name, i);
+        }
+        m_folder = folder;
+        return std::nullopt;
+    }
+
+    bool hasTable(const QString& name) const override { return m_entries.contains(name.toUtf8()); }
     std::unique_ptr<CsvTable> table(const QString& name) const override {
-        const zip_int64_t index = locate(name);
+        const zip_int64_t index = m_entries.value(name.toUtf8(), -1);
         if (index < 0) failFile(label(name), QStringLiteral("the feed has no such table"));
         zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!f)
@@ -78,25 +128,15 @@ class ZipFeed : public GtfsFeed {
                      QStringLiteral("cannot be unpacked: %1").arg(QString::fromUtf8(zip_strerror(m_zip))));
         return std::make_unique<CsvTable>(std::make_unique<ZipEntrySource>(f), label(name));
     }
-    QString label(const QString& name) const override { return m_path + QLatin1Char(':') + name; }
-
-  private:
-    // The table at the top of the archive, else in one folder of it (a zipped feed folder).
-    zip_int64_t locate(const QString& name) const {
-        const QByteArray n = name.toUtf8();
-        const zip_int64_t top = zip_name_locate(m_zip, n.constData(), 0);
-        if (top >= 0) return top;
-        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const QByteArray entry(zip_get_name(m_zip, zip_uint64_t(i), 0));
-            const qsizetype slash = entry.indexOf('/');
-            if (slash > 0 && entry.indexOf('/', slash + 1) < 0 && entry.mid(slash + 1) == n) return i;
-        }
-        return -1;
+    QString label(const QString& name) const override {
+        return m_path + QLatin1Char(':') + QString::fromUtf8(m_folder) + name;
     }
 
+  private:
     zip_t* m_zip;
     QString m_path;
+    QByteArray m_folder;                      // "" or "feed/"
+    QHash<QByteArray, zip_int64_t> m_entries; // table name → entry
 };
 
 } // namespace
@@ -125,7 +165,12 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, InputError& error)
         zip_error_fini(&ze);
         return nullptr;
     }
-    return std::make_unique<ZipFeed>(archive, path);
+    auto feed = std::make_unique<ZipFeed>(archive, path);
+    if (const auto refused = feed->locateTables()) {
+        error = {path, 0, *refused};
+        return nullptr;
+    }
+    return feed;
 }
 
 } // namespace mirax::route

@@ -70,6 +70,20 @@ qint64 wholeNumber(QByteArrayView v) {
     return n;
 }
 
+// True when `v` is a minus sign and a whole number: a number, but one below 0.
+bool negativeNumber(QByteArrayView v) {
+    v = trimmed(v);
+    return v.size() > 1 && v.front() == '-' && wholeNumber(v.sliced(1)) >= 0;
+}
+
+// A text field that goes into the board's files: UTF-8, and no NUL byte, which would end the
+// name early in one reader and not in another.
+QString fileText(const CsvTable& t, int column, const char* what) {
+    if (t.value(column).contains('\0'))
+        t.fail(QStringLiteral("%1 holds a NUL byte").arg(QString::fromLatin1(what)));
+    return t.text(column);
+}
+
 struct StopTime {
     int sequence;
     int stop;
@@ -87,6 +101,8 @@ std::vector<std::vector<StopTime>> readStopTimes(const GtfsFeed& feed, const Int
         const int trip = trips.find(t->value(cTrip));
         if (trip < 0) continue;
         const qint64 seq = wholeNumber(t->value(cSeq));
+        if (negativeNumber(t->value(cSeq)))
+            t->fail(QStringLiteral("stop_sequence %1 is negative").arg(str(trimmed(t->value(cSeq)))));
         if (seq < 0 || seq > std::numeric_limits<int>::max())
             t->fail(QStringLiteral("stop_sequence \"%1\" is not a whole number").arg(str(t->value(cSeq))));
         const QByteArrayView stop = t->value(cStop);
@@ -166,7 +182,7 @@ std::vector<NamedStop> readStops(const GtfsFeed& feed, const Interner& stops, co
             if (s < 0 || !want.contains(s)) continue;
             if (info.contains(s))
                 t->fail(QStringLiteral("stop_id %1 appears a second time").arg(str(t->value(cId))));
-            t->text(cName); // must be text
+            fileText(*t, cName, "stop_name");
             info.insert(s,
                         StopInfo{true, t->value(cName).toByteArray(), trimmed(t->value(cZone)).toByteArray(),
                                  trimmed(t->value(cParent)).toByteArray()});
@@ -194,7 +210,7 @@ std::vector<NamedStop> readStops(const GtfsFeed& feed, const Interner& stops, co
         while (t->next()) {
             const QByteArray id = t->value(cId).toByteArray();
             if (missing.contains(id) && !parentName.contains(id)) {
-                t->text(cName);
+                fileText(*t, cName, "stop_name");
                 parentName.insert(id, t->value(cName).toByteArray());
             }
         }
@@ -233,6 +249,7 @@ int priceOf(const CsvTable& t, int column) {
                 t.fail(QStringLiteral("price \"%1\" is not a whole number of yen").arg(str(t.value(column))));
         v = v.first(dot);
     }
+    if (negativeNumber(v)) t.fail(QStringLiteral("price %1 is negative").arg(str(trimmed(t.value(column)))));
     const qint64 n = wholeNumber(v);
     if (n < 0) t.fail(QStringLiteral("price \"%1\" is not a number").arg(str(t.value(column))));
     if (n > std::numeric_limits<qint16>::max())
@@ -260,7 +277,8 @@ QHash<QString, QString> readReadings(const GtfsFeed& feed, const QHash<QString, 
         while (t->next()) {
             if (!isKana(t->value(cLang))) continue;
             const QString key = t->text(cKey);
-            if (names.contains(key) && !byName.contains(key)) byName.insert(key, t->text(cText));
+            if (names.contains(key) && !byName.contains(key))
+                byName.insert(key, fileText(*t, cText, "translation"));
         }
         for (auto it = nameOfStop.cbegin(); it != nameOfStop.cend(); ++it)
             if (byName.contains(*it)) readings.insert(it.key(), byName[*it]);
@@ -281,10 +299,11 @@ QHash<QString, QString> readReadings(const GtfsFeed& feed, const QHash<QString, 
         const QString record = t->text(cRecord);
         if (!record.isEmpty()) {
             if (nameOfStop.contains(record) && !readings.contains(record))
-                readings.insert(record, t->text(cText));
+                readings.insert(record, fileText(*t, cText, "translation"));
         } else {
             const QString value = t->text(cValue);
-            if (names.contains(value) && !byValue.contains(value)) byValue.insert(value, t->text(cText));
+            if (names.contains(value) && !byValue.contains(value))
+                byValue.insert(value, fileText(*t, cText, "translation"));
         }
     }
     // A reading for the stop itself wins over one for its name.
