@@ -123,6 +123,14 @@ int main(int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    // Plug-ins that anyone may put beside the program are not loaded from there. (The platform
+    // plug-in is chosen inside QApplication's own construction, before any code of ours runs.)
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (mirax::writableByOthers(programFolder)) {
+        QStringList paths = QCoreApplication::libraryPaths();
+        paths.removeAll(programFolder);
+        QCoreApplication::setLibraryPaths(paths);
+    }
     QApplication::setApplicationName(QStringLiteral("miraxboard"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
     // The board is a Japanese product: Japanese dates in the pickers, and はい/いいえ on Qt's own buttons.

@@ -132,12 +132,13 @@ eval "$(geometry "$board")"
 route_1_section_1 again keypad FFFF00
 quit_with_yes
 
-# A symbolic link named after a model, in the user's own writable folder.
+# A symbolic link named after a model, in the user's own writable folder: per user, by its name.
 runuser -l "$user" -c "mkdir -p ~/bin && ln -s /usr/bin/miraxboard ~/bin/MX-3030"
 launch "~/bin/MX-3030"
 find_windows MX-3030
 quit_with_yes
-[ -f "$home/bin/MX-3030.in4" ] || fail "the link's settings are not beside it"
+[ -f "$home/.config/miraxboard/MX-3030.in4" ] || fail "no MX-3030.in4 in ~/.config/miraxboard/"
+[ ! -e "$home/bin/MX-3030.in4" ] || fail "the link's settings were written beside it"
 
 # --model for an installed copy: per user, under the model's name.
 launch "miraxboard --model MX-5000"
@@ -145,8 +146,8 @@ find_windows MX-5000
 quit_with_yes
 [ -f "$home/.config/miraxboard/MX-5000.in4" ] || fail "no MX-5000.in4 in ~/.config/miraxboard/"
 
-# A portable copy in a folder of the user's own keeps its settings beside itself.
-runuser -l "$user" -c "mkdir -p ~/portable && cp /usr/bin/miraxboard ~/portable/"
+# A portable copy (its marker file beside it) keeps its settings beside itself.
+runuser -l "$user" -c "mkdir -p ~/portable && cp /usr/bin/miraxboard ~/portable/ && touch ~/portable/miraxboard.portable"
 launch "~/portable/miraxboard"
 find_windows miraxboard
 quit_with_yes

@@ -72,6 +72,8 @@ end_by() {
 for sig in TERM HUP INT; do
     rm -f "$work/MX-3030.in4"
     cp "$exe" "$work/MX-3030"
+    # A portable copy: its settings beside it, where this test looks for them.
+    : >"$work/MX-3030.portable"
     start_board
     [ "$(panel_width)" = 353 ] || fail "panel starts $(panel_width) wide"
     # The user opens the ticket preview (">>"): a state only the settings file keeps.

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestMain.h"
 #include "app/CommandLine.h"
@@ -46,87 +48,99 @@ class TestSettingsLocation : public QObject {
   private slots:
     void rule_data() {
         QTest::addColumn<QString>("program");      // file name in @bin
-        QTest::addColumn<bool>("folderWritable");  // what the writability check answers for @bin
-        QTest::addColumn<QString>("existingFile"); // a settings file already there, or empty
+        QTest::addColumn<QString>("existingFile"); // a file already there, or empty
+        QTest::addColumn<bool>("own");             // what the check answers: this user's own, writable file
         QTest::addColumn<QString>("model");        // --model
         QTest::addColumn<QString>("settings");     // --settings
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expectedModel");
         QTest::addColumn<bool>("perUser");
-
-        QTest::newRow("writable folder: beside") << "miraxboard" << true << ""
-                                                 << ""
-                                                 << ""
-                                                 << "@bin/miraxboard.in4"
-                                                 << "miraxboard" << false;
-        QTest::newRow("read-only folder: per user") << "miraxboard" << false << ""
-                                                    << ""
-                                                    << ""
-                                                    << "@config/miraxboard/miraxboard.in4"
-                                                    << "miraxboard" << true;
-        QTest::newRow("read-only folder with a file: beside")
-            << "miraxboard" << false << "@bin/miraxboard.in4"
-            << ""
-            << ""
-            << "@bin/miraxboard.in4"
-            << "miraxboard" << false;
-        QTest::newRow("read-only, a file of another model: per user")
-            << "MX-3030" << false << "@bin/miraxboard.in4"
-            << ""
-            << ""
-            << "@config/miraxboard/MX-3030.in4"
-            << "MX-3030" << true;
-        QTest::newRow("read-only, a folder named like the file: per user")
-            << "miraxboard" << false << "@bin/miraxboard.in4/x"
-            << ""
+        // A folder the user may write is no reason: only a file of the user's own, or the marker.
+        QTest::newRow("nothing beside: per user") << "miraxboard"
+                                                  << "" << false << ""
+                                                  << ""
+                                                  << "@config/miraxboard/miraxboard.in4"
+                                                  << "miraxboard" << true;
+        QTest::newRow("the user's own file beside: beside") << "miraxboard"
+                                                            << "@bin/miraxboard.in4" << true << ""
+                                                            << ""
+                                                            << "@bin/miraxboard.in4"
+                                                            << "miraxboard" << false;
+        QTest::newRow("another user's file beside: per user") << "miraxboard"
+                                                              << "@bin/miraxboard.in4" << false << ""
+                                                              << ""
+                                                              << "@config/miraxboard/miraxboard.in4"
+                                                              << "miraxboard" << true;
+        QTest::newRow("the portable marker: beside") << "miraxboard"
+                                                     << "@bin/miraxboard.portable" << false << ""
+                                                     << ""
+                                                     << "@bin/miraxboard.in4"
+                                                     << "miraxboard" << false;
+        QTest::newRow("a folder named like the marker: per user")
+            << "miraxboard"
+            << "@bin/miraxboard.portable/x" << false << ""
             << ""
             << "@config/miraxboard/miraxboard.in4"
             << "miraxboard" << true;
-        QTest::newRow("a copy keeps its own name") << "MX-3030" << true << ""
-                                                   << ""
+        QTest::newRow("another model's marker: per user") << "MX-3030"
+                                                          << "@bin/miraxboard.portable" << false << ""
+                                                          << ""
+                                                          << "@config/miraxboard/MX-3030.in4"
+                                                          << "MX-3030" << true;
+        QTest::newRow("a copy keeps its own name") << "MX-3030"
+                                                   << "@bin/MX-3030.in4" << true << ""
                                                    << ""
                                                    << "@bin/MX-3030.in4"
                                                    << "MX-3030" << false;
-        QTest::newRow("extension is not part of the name") << "MX-3030.exe" << true << ""
-                                                           << ""
+        QTest::newRow("extension is not part of the name") << "MX-3030.exe"
+                                                           << "@bin/MX-3030.portable" << false << ""
                                                            << ""
                                                            << "@bin/MX-3030.in4"
                                                            << "MX-3030" << false;
-        QTest::newRow("--model beside") << "miraxboard" << true << ""
-                                        << "MX-5000"
+        QTest::newRow("--model beside") << "miraxboard"
+                                        << "@bin/MX-5000.portable" << false << "MX-5000"
                                         << ""
                                         << "@bin/MX-5000.in4"
                                         << "MX-5000" << false;
-        QTest::newRow("--model per user") << "miraxboard" << false << ""
-                                          << "MX-5000"
+        QTest::newRow("--model per user") << "miraxboard"
+                                          << "" << false << "MX-5000"
                                           << ""
                                           << "@config/miraxboard/MX-5000.in4"
                                           << "MX-5000" << true;
-        QTest::newRow("--model ignores the program's file") << "miraxboard" << false << "@bin/miraxboard.in4"
-                                                            << "MX-5000"
-                                                            << ""
-                                                            << "@config/miraxboard/MX-5000.in4"
-                                                            << "MX-5000" << true;
-        QTest::newRow("--settings absolute") << "miraxboard" << true << "@bin/miraxboard.in4"
-                                             << ""
+        QTest::newRow("--model ignores the program's marker")
+            << "miraxboard"
+            << "@bin/miraxboard.portable" << false << "MX-5000"
+            << ""
+            << "@config/miraxboard/MX-5000.in4"
+            << "MX-5000" << true;
+        QTest::newRow("--settings absolute") << "miraxboard"
+                                             << "@bin/miraxboard.in4" << true << ""
                                              << "@cwd/my.in4"
                                              << "@cwd/my.in4"
                                              << "miraxboard" << false;
-        QTest::newRow("--settings relative to the current folder") << "miraxboard" << false << ""
-                                                                   << ""
+        QTest::newRow("--settings relative to the current folder") << "miraxboard"
+                                                                   << "" << false << ""
                                                                    << "sub/../my.in4"
                                                                    << "@cwd/my.in4"
                                                                    << "miraxboard" << false;
-        QTest::newRow("--settings with --model") << "miraxboard" << false << ""
-                                                 << "MX-5000"
+        QTest::newRow("--settings with --model") << "miraxboard"
+                                                 << "" << false << "MX-5000"
                                                  << "@cwd/my.in4"
                                                  << "@cwd/my.in4"
                                                  << "MX-5000" << false;
+        // An installed copy (<prefix>/bin beside <prefix>/share/miraxboard) never keeps its file beside
+        // itself.
+        QTest::newRow("installed copy, own file and marker: per user")
+            << "miraxboard"
+            << "@bin/miraxboard.portable" << true << ""
+            << ""
+            << "@config/miraxboard/miraxboard.in4"
+            << "miraxboard" << true;
     }
     void rule() {
         QFETCH(QString, program);
-        QFETCH(bool, folderWritable);
         QFETCH(QString, existingFile);
+        QFETCH(bool, own);
         QFETCH(QString, model);
         QFETCH(QString, settings);
         QFETCH(QString, path);
@@ -136,29 +150,83 @@ class TestSettingsLocation : public QObject {
         QTemporaryDir dir;
         touch(dir.filePath(QStringLiteral("bin/") + program));
         if (!existingFile.isEmpty()) touch(expand(existingFile, dir));
+        if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("installed")))
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("share/miraxboard"))));
         SettingsQuery query;
         query.invokedPath = dir.filePath(QStringLiteral("bin/") + program);
         query.model = model;
         query.settingsFile = expand(settings, dir);
         query.configHome = dir.filePath(QStringLiteral("config"));
         query.currentDir = dir.filePath(QStringLiteral("cwd"));
-        // Injected: root may write anywhere, so permission bits cannot stand in for it.
-        QStringList asked;
-        const SettingsLocation location = locateSettings(query, [&](const QString& folder) {
-            asked.append(folder);
-            return folderWritable;
-        });
+        // Injected: the tests run as root, who may write any file.
+        const SettingsLocation location = locateSettings(query, [&](const QString&) { return own; });
         QCOMPARE(location.path, expand(path, dir));
         QCOMPARE(location.model, expectedModel);
         QCOMPARE(location.perUser, perUser);
-        if (!location.perUser && settings.isEmpty() && existingFile.isEmpty())
-            QCOMPARE(asked, QStringList{dir.filePath(QStringLiteral("bin"))});
     }
 
-    void realWritabilityCheck() {
+    // A program in the system's own prefixes never keeps its settings beside itself.
+    void systemPrefixes_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("system");
+        for (const char* f : {"/usr/bin", "/usr/local/bin", "/usr/games", "/bin", "/sbin", "/opt/mirax/bin",
+                              "/snap/bin", "/nix/store/x-miraxboard/bin", "/usr"})
+            QTest::newRow(f) << QString::fromLatin1(f) << true;
+        for (const char* f : {"/home/user/bin", "/usrx/bin", "/srv/mirax", "/tmp/x/usr/bin", "/optional"})
+            QTest::newRow(f) << QString::fromLatin1(f) << false;
+    }
+    void systemPrefixes() {
+        QFETCH(QString, folder);
+        QFETCH(bool, system);
+        QCOMPARE(inSystemPrefix(folder), system);
+        if (!system) return;
+        SettingsQuery query;
+        query.invokedPath = folder + QStringLiteral("/miraxboard");
+        query.configHome = QStringLiteral("/home/user/.config");
+        const SettingsLocation location = locateSettings(query, [](const QString&) { return true; });
+        QVERIFY(location.perUser);
+        QCOMPARE(location.path, QStringLiteral("/home/user/.config/miraxboard/miraxboard.in4"));
+    }
+
+    void realChecks() {
         QTemporaryDir dir;
-        QVERIFY(folderWritable(dir.path()));
-        QVERIFY(!folderWritable(dir.filePath(QStringLiteral("missing"))));
+        const QString file = dir.filePath(QStringLiteral("miraxboard.in4"));
+        touch(file);
+        QVERIFY(ownWritableFile(file));
+        QVERIFY(!ownWritableFile(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(!ownWritableFile(dir.path()));
+        const QString link = dir.filePath(QStringLiteral("linked.in4"));
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(!ownWritableFile(link));
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+            QVERIFY(!ownWritableFile(file)); // root may write it, but it is another user's
+        }
+    }
+
+    // Who else may put plug-ins beside the program.
+    void writableByOthers_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("others");
+        QTest::newRow("0755") << 0755 << false;
+        QTest::newRow("0700") << 0700 << false;
+        QTest::newRow("0775: the group") << 0775 << true;
+        QTest::newRow("0757: everyone") << 0757 << true;
+        QTest::newRow("1777: a shared temporary folder") << 01777 << true;
+    }
+    void writableByOthers() {
+        QFETCH(int, mode);
+        QFETCH(bool, others);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path());
+        QVERIFY(::chmod(path.constData(), mode_t(mode)) == 0);
+        QCOMPARE(mirax::writableByOthers(dir.path()), others);
+        if (::geteuid() == 0 && !others) {
+            QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
+            QVERIFY(mirax::writableByOthers(dir.path())); // its owner is someone else
+            QVERIFY(::chown(path.constData(), 0, 0) == 0);
+        }
+        QVERIFY(::chmod(path.constData(), 0700) == 0);
     }
 
     // How the program finds the name it was started under.

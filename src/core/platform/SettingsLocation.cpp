@@ -2,21 +2,44 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mirax {
-
-bool folderWritable(const QString& folder) {
-    // access() also knows read-only mounts, which the permission bits do not show.
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-}
 
 bool validModelName(const QString& model) {
     return !model.isEmpty() && !model.contains(QLatin1Char('/')) && !model.contains(QChar(0)) &&
            model != QLatin1String(".") && model != QLatin1String("..");
 }
 
-SettingsLocation locateSettings(const SettingsQuery& query, const FolderWritable& writable) {
+bool ownWritableFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           ::access(name.constData(), W_OK) == 0;
+}
+
+bool inSystemPrefix(const QString& folder) {
+    static const char* const kPrefixes[] = {"/usr",    "/bin", "/sbin", "/lib", "/lib32", "/lib64",
+                                            "/libx32", "/opt", "/snap", "/nix", "/gnu",   "/app"};
+    const auto under = [](const QString& path) {
+        for (const char* p : kPrefixes) {
+            const QLatin1String prefix(p);
+            if (path == prefix || path.startsWith(prefix + QLatin1Char('/'))) return true;
+        }
+        return false;
+    };
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return under(QDir::cleanPath(folder)) || (!canonical.isEmpty() && under(canonical));
+}
+
+bool isInstalledCopy(const QString& folder) {
+    const QDir bin(folder);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo(bin.filePath(QStringLiteral("../share/miraxboard"))).isDir();
+}
+
+SettingsLocation locateSettings(const SettingsQuery& query, const OwnFile& ownFile) {
     const QFileInfo program(query.invokedPath);
     SettingsLocation location;
     location.model = query.model.isEmpty() ? program.completeBaseName() : query.model;
@@ -27,13 +50,23 @@ SettingsLocation locateSettings(const SettingsQuery& query, const FolderWritable
     const QString fileName = location.model + QStringLiteral(".in4");
     const QString folder = program.absolutePath();
     const QString beside = QDir(folder).filePath(fileName);
-    if (QFileInfo(beside).isFile() || writable(folder)) {
+    const bool installed = inSystemPrefix(folder) || isInstalledCopy(folder);
+    if (!installed &&
+        (QFileInfo(QDir(folder).filePath(location.model + QStringLiteral(".portable"))).isFile() ||
+         ownFile(beside))) {
         location.path = beside;
         return location;
     }
     location.path = QDir(query.configHome).filePath(QStringLiteral("miraxboard/") + fileName);
     location.perUser = true;
     return location;
+}
+
+bool writableByOthers(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return true;
+    return st.st_uid != ::geteuid() && st.st_uid != 0;
 }
 
 QString invokedProgramPath(const QString& argv0, const QString& realExe, const QString& pathVariable,
