@@ -72,8 +72,9 @@ class BoardEditorHost : public RouteEditorHost {
 } // namespace
 
 App::App(const QString& exePath)
-    : viewSettingsPath(ViewSettings::defaultPath()), m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
+    : m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
       m_editorHost(std::make_unique<BoardEditorHost>(*this)), m_exePath(exePath) {
+    viewSettingsPath = ViewSettings::defaultPath();
     installQtCompanion();
 }
 

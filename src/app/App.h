@@ -1,49 +1,44 @@
 #pragma once
-// What the windows and modules of one run share: the three windows, the
-// modules that several windows call, and the executable's identity.
+// The wiring of one run: creates the windows and the services, answers the windows'
+// questions (the executable's identity, the route editor, the end) and holds the interfaces
+// the lower parts are given.
 #include <QString>
 #include <memory>
 
+#include "ui/UiContext.h"
+
 namespace mirax {
 
-class Form1;
-class frmCtl;
-class frmOption;
-class mdlSndAPI;
-class mdlQ_Tape;
-class mdlIniIoEx;
-class SeirikenPreview;
 class AudioDevice;
 class BoardOperations;
 class DriveHost;
 class PanelOperations;
 class SpeechEngine;
-class RouteEditor;
 class TapeHost;
 class RouteEditorHost;
 
-class App {
+class App : public UiContext {
   public:
     // `exePath` is the executable's full path: its base name is the model number,
     // names the settings file and prefixes the sound aliases.
     explicit App(const QString& exePath);
-    ~App();
+    ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     const QString& exePath() const { return m_exePath; }
     // The model number: the executable's base name unless setModel() named another.
-    QString exeBaseName() const;
-    QString exeDir() const;
+    QString exeBaseName() const override;
+    QString exeDir() const override;
 
     // Set before start() by the command line and the settings-location rule.
     void setModel(const QString& model) { m_model = model; }
     // The settings file; empty: beside the executable, named after it.
     void setSettingsPath(const QString& path) { m_settingsPath = path; }
-    const QString& settingsPath() const { return m_settingsPath; }
+    const QString& settingsPath() const override { return m_settingsPath; }
     // The installed sample data (an installed copy), which a first start points the folders at.
     void setExamplesDir(const QString& dir) { m_examplesDir = dir; }
-    const QString& examplesDir() const { return m_examplesDir; }
+    const QString& examplesDir() const override { return m_examplesDir; }
 
     // Creates the windows and runs the start-up (the board's load event).
     // `audio` and `speech`, when given, replace the real devices (tests); not owned.
@@ -52,30 +47,18 @@ class App {
     BoardOperations* operations() const;
 
     // Shows the route editor (made on first use), opening `fareFile` when given.
-    void openRouteEditor(const QString& fareFile = {});
-    RouteEditor* routeEditor = nullptr;
+    void openRouteEditor(const QString& fareFile = {}) override;
 
     // Run by the board's load once the control panel exists: its operating interface and keys.
-    void panelCreated();
+    void panelCreated() override;
     // The drives of the board and their 運行 window; made with the panel.
     DriveHost* driveHost() const { return m_driveHost.get(); }
 
     // Ends the program at once (the last step of the shutdown).
-    void quit();
-    bool quitRequested() const { return m_quitRequested; }
+    void quit() override;
+    bool quitRequested() const override { return m_quitRequested; }
     // Tests keep the process alive: quit() then only hides the windows and records it.
     void setExitOnQuit(bool on) { m_exitOnQuit = on; }
-
-    // The user's own view settings of the board (scale, full screen, on top).
-    QString viewSettingsPath;
-
-    Form1* form1 = nullptr;
-    frmCtl* ctl = nullptr;
-    frmOption* option = nullptr;
-    std::unique_ptr<mdlSndAPI> snd;
-    std::unique_ptr<mdlQ_Tape> tape;
-    std::unique_ptr<mdlIniIoEx> ini;
-    std::unique_ptr<SeirikenPreview> preview;
 
   private:
     std::unique_ptr<TapeHost> m_tapeHost;

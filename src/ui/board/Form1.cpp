@@ -12,7 +12,6 @@
 #include <QWindow>
 #include <cmath>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/ColorRef.h"
@@ -20,6 +19,7 @@
 #include "devices/display/PanelPicture.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/display/WindowShape.h"
+#include "ui/UiContext.h"
 #include "ui/board/BoardKeys.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
@@ -37,7 +37,7 @@ QString fullWidthNumber(int n) {
 
 } // namespace
 
-Form1::Form1(App& app, QWidget* parent) : QWidget(parent), m_app(app) {
+Form1::Form1(UiContext& ui, QWidget* parent) : QWidget(parent), m_ui(ui) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(622, 269);
@@ -103,39 +103,39 @@ void Form1::createControls() {
 void Form1::Form_Load() {
     ResetFareDigits();
     ApplyBoardDefaults();
-    if (!m_app.option) m_app.option = new frmOption(m_app);
+    if (!m_ui.option) m_ui.option = new frmOption(m_ui);
 
-    m_app.ctl = new frmCtl(m_app);
-    m_app.ctl->Form_Load();
-    m_app.panelCreated();
-    m_app.ctl->show();
-    m_app.ctl->raise();
+    m_ui.ctl = new frmCtl(m_ui);
+    m_ui.ctl->Form_Load();
+    m_ui.panelCreated();
+    m_ui.ctl->show();
+    m_ui.ctl->raise();
 
     // The board is placed before it is first shown (as a form is shown after its load),
     // so a window manager takes the position instead of choosing one of its own.
     move(0, 0);
     // Lets the window system report the panel's frame. The panel is not painted yet: the
     // settings may change it, and it comes up with the board instead of before it.
-    m_app.ctl->setUpdatesEnabled(false);
+    m_ui.ctl->setUpdatesEnabled(false);
     QCoreApplication::processEvents();
-    m_app.ctl->setUpdatesEnabled(true);
+    m_ui.ctl->setUpdatesEnabled(true);
     const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
     // move() places a window by its outer frame.
-    const QRect outer = m_app.ctl->frameGeometry();
-    m_app.ctl->move(screenRect.right() + 1 - outer.width(), screenRect.bottom() + 1 - outer.height());
+    const QRect outer = m_ui.ctl->frameGeometry();
+    m_ui.ctl->move(screenRect.right() + 1 - outer.width(), screenRect.bottom() + 1 - outer.height());
 
     setMask(roundRectRegion(0, 0, width(), height(), 12, 12));
     update();
 
-    m_app.ini->LoadSettings();
-    m_view = ViewSettings::load(m_app.viewSettingsPath);
+    m_ui.ini->LoadSettings();
+    m_view = ViewSettings::load(m_ui.viewSettingsPath);
     m_shownAs = Shown::Board;
     if (m_view == ViewSettings())
         show();
     else
         applyView();
-    m_app.ctl->raise();
-    m_app.ctl->activateWindow();
+    m_ui.ctl->raise();
+    m_ui.ctl->activateWindow();
 }
 
 void Form1::ResetFareDigits() {
@@ -144,8 +144,8 @@ void Form1::ResetFareDigits() {
 }
 
 void Form1::ApplyBoardDefaults() {
-    if (!m_app.option) m_app.option = new frmOption(m_app);
-    m_app.option->applyBoardDefaults();
+    if (!m_ui.option) m_ui.option = new frmOption(m_ui);
+    m_ui.option->applyBoardDefaults();
     setPicture(imgRes[0]);
     // One built-in picture for all three states (the lit renditions ship as user panels).
     imgRes[1] = imgRes[0];

@@ -13,7 +13,7 @@ class QTimer;
 
 namespace mirax {
 
-class App;
+class UiContext;
 class BoardView;
 class ChimeiCtl_C2;
 class Q_Degit;
@@ -21,7 +21,7 @@ class Q_Degit;
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    explicit Form1(App& app, QWidget* parent = nullptr);
+    explicit Form1(UiContext& ui, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The load event: the whole start-up.
@@ -82,7 +82,7 @@ class Form1 : public QWidget {
     void saveView();
     QPoint windowedTopLeft() const;
 
-    App& m_app;
+    UiContext& m_ui;
     QPixmap m_picture;
     // Fallback drag where the window system cannot move the window itself.
     bool m_dragging = false;

@@ -1,12 +1,12 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "app/App.h"
 #include "core/text/SeirikenLabels.h"
 #include "devices/display/Fonts.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 
@@ -59,7 +59,7 @@ void Form1::Degit_DblClick(int index) {
     if (!source->UserSet()) return;
 
     // The panel takes no input while the dialog is open, and gets it back whatever happens.
-    const QPointer<frmCtl> panel = m_app.ctl;
+    const QPointer<frmCtl> panel = m_ui.ctl;
     if (panel) panel->setEnabled(false);
     struct Reenable {
         QPointer<frmCtl> panel;

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "app/App.h"
+#include "ui/UiContext.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -69,7 +69,7 @@ void Form1::setAlwaysOnTop(bool on) {
 }
 
 void Form1::saveView() {
-    m_view.save(m_app.viewSettingsPath);
+    m_view.save(m_ui.viewSettingsPath);
 }
 
 void Form1::applyView() {
@@ -81,7 +81,7 @@ void Form1::applyView() {
         ~RaisePanel() {
             if (panel) panel->raise();
         }
-    } raisePanel{m_shownAs == Shown::FullScreen && !m_view.fullScreen ? m_app.ctl : nullptr};
+    } raisePanel{m_shownAs == Shown::FullScreen && !m_view.fullScreen ? m_ui.ctl : nullptr};
     if (!m_view.fullScreen && m_view.scale <= 1) {
         if (m_presenter) m_presenter->hide();
         if (testAttribute(Qt::WA_DontShowOnScreen)) {
@@ -118,7 +118,7 @@ void Form1::applyView() {
 void Form1::buildContextMenu(QMenu& menu) {
     QAction* edit = menu.addAction(QStringLiteral("路線データの編集..."));
     edit->setObjectName(QStringLiteral("actEditRoute"));
-    connect(edit, &QAction::triggered, this, [this] { m_app.openRouteEditor(); });
+    connect(edit, &QAction::triggered, this, [this] { m_ui.openRouteEditor(); });
     QAction* drive = menu.addAction(QStringLiteral("運行..."));
     drive->setObjectName(QStringLiteral("actDrive"));
     connect(drive, &QAction::triggered, this, &Form1::driveWindowRequested);

@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "app/App.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Fonts.h"
 #include "devices/display/PictureBox.h"
@@ -22,6 +21,7 @@
 #include "devices/platform/MessageBox.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/UiContext.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
 #include "ui/board/PanelButton.h"
@@ -47,7 +47,7 @@ void ClickFrame::mouseDoubleClickEvent(QMouseEvent* event) {
     QFrame::mouseDoubleClickEvent(event);
 }
 
-frmCtl::frmCtl(App& app, QWidget* parent) : QWidget(parent), m_app(app) {
+frmCtl::frmCtl(UiContext& ui, QWidget* parent) : QWidget(parent), m_ui(ui) {
     setObjectName(QStringLiteral("frmCtl"));
     // A fixed dialog with a caption and a close box, kept out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -255,16 +255,16 @@ void frmCtl::connectHandlers() {
         });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-    connect(Check4, &QPushButton::toggled, this, [this] { m_app.preview->Check4_Click(); });
+    connect(Check4, &QPushButton::toggled, this, [this] { m_ui.preview->Check4_Click(); });
     connect(picSeirikenPrev, &PictureBox::mousePressed, this,
             [this](Qt::MouseButton button, const QPoint& at) {
-                m_app.preview->picSeirikenPrev_MouseDown(button, at);
+                m_ui.preview->picSeirikenPrev_MouseDown(button, at);
             });
-    connect(MnuHideCopy, &QAction::triggered, this, [this] { m_app.preview->MnuHideCopy_Click(); });
-    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeBack_Click(); });
-    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeNext_Click(); });
-    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeSet_Click(); });
-    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { m_app.tape->cmdTapeStop_Click(); });
+    connect(MnuHideCopy, &QAction::triggered, this, [this] { m_ui.preview->MnuHideCopy_Click(); });
+    connect(cmdTapeBack, &QPushButton::clicked, this, [this] { m_ui.tape->cmdTapeBack_Click(); });
+    connect(cmdTapeNext, &QPushButton::clicked, this, [this] { m_ui.tape->cmdTapeNext_Click(); });
+    connect(cmdTapeSet, &QPushButton::clicked, this, [this] { m_ui.tape->cmdTapeSet_Click(); });
+    connect(cmdTapeStop, &QPushButton::clicked, this, [this] { m_ui.tape->cmdTapeStop_Click(); });
     // After each handler above has run: what the board shows may have changed.
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
              cmdTapeBack, cmdTapeNext, cmdTapeStop, Check1, Check2, Option4[0], Option4[1], Option4[2]})
@@ -272,11 +272,11 @@ void frmCtl::connectHandlers() {
 }
 
 void frmCtl::Form_Load() {
-    m_app.form1->setWindowTitle(QStringLiteral("ミラクスボード - 型番:") + m_app.exeBaseName());
+    m_ui.form1->setWindowTitle(QStringLiteral("ミラクスボード - 型番:") + m_ui.exeBaseName());
     // Crop each key's raised border so the keys look flat.
     for (QPushButton* key : CommandButton1)
         key->setMask(roundRectRegion(2, 2, 28, 25, 2, 2));
-    m_app.tape->TapeInit();
+    m_ui.tape->TapeInit();
 }
 
 void frmCtl::setClientWidth(int width) {
@@ -303,15 +303,15 @@ bool frmCtl::AskExit() {
                               QStringLiteral("ミラクスを終了しますか？")))
         return false;
     // Unsaved route edits are not lost with the program.
-    return !m_app.routeEditor || m_app.routeEditor->maybeSave();
+    return !m_ui.routeEditor || m_ui.routeEditor->maybeSave();
 }
 
 void frmCtl::Shutdown() {
-    m_app.form1->ChimeiCtl->SetChimei(QString());
-    m_app.snd->SndCloseAll();
-    m_app.tape->TapeRelease();
-    m_app.ini->SaveSettings();
-    m_app.quit();
+    m_ui.form1->ChimeiCtl->SetChimei(QString());
+    m_ui.snd->SndCloseAll();
+    m_ui.tape->TapeRelease();
+    m_ui.ini->SaveSettings();
+    m_ui.quit();
 }
 
 void frmCtl::closeEvent(QCloseEvent* event) {

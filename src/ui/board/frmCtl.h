@@ -22,7 +22,7 @@ class QPushButton;
 
 namespace mirax {
 
-class App;
+class UiContext;
 class DigitList;
 class PictureBox;
 
@@ -55,7 +55,7 @@ struct CtrlData {
 class frmCtl : public QWidget {
     Q_OBJECT
   public:
-    explicit frmCtl(App& app, QWidget* parent = nullptr);
+    explicit frmCtl(UiContext& ui, QWidget* parent = nullptr);
 
     // Load event: caption of the board, keypad shapes, announcements.
     void Form_Load();
@@ -173,7 +173,7 @@ class frmCtl : public QWidget {
     void createControls();
     void connectHandlers();
 
-    App& m_app;
+    UiContext& m_ui;
     std::optional<QPoint> m_widenedFrom, m_widenedTo;
     // Counts the redraws of the board, so a redraw interrupted by a nested one can tell.
     quint64 m_displaySerial = 0;

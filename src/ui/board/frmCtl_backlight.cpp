@@ -1,11 +1,11 @@
 #include <QLabel>
 
-#include "app/App.h"
 #include "core/platform/FileExists.h"
 #include "core/text/SeirikenLabels.h"
 #include "devices/display/LabelColor.h"
 #include "devices/display/PanelPicture.h"
 #include "devices/platform/MessageBox.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
@@ -13,8 +13,8 @@
 namespace mirax {
 void frmCtl::Option4_Click(int index) {
     if (index < 0 || index > 2) return;
-    frmOption* opt = m_app.option;
-    Form1* board = m_app.form1;
+    frmOption* opt = m_ui.option;
+    Form1* board = m_ui.form1;
     if (!board) return;
 
     quint32 color = 0;

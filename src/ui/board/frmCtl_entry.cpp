@@ -7,13 +7,13 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/options/frmOption.h"
 
@@ -46,7 +46,7 @@ class EnableOnExit {
 } // namespace
 
 void frmCtl::CommandButton1_Click(int index) {
-    m_app.snd->SndPlay(m_app.option->soundFile(1), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.option->soundFile(1), QStringLiteral("S1"), 0, 0);
     if (index >= 0 && index <= 9) {
         const bool route = KeypadTarget == -1;
         QLabel* readout = route ? Label2[0] : Label2[2];
@@ -63,11 +63,11 @@ void frmCtl::CommandButton1_Click(int index) {
 }
 
 void frmCtl::List2_Click(int) {
-    m_app.snd->SndPlay(m_app.option->soundFile(1), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.option->soundFile(1), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int) {
-    m_app.snd->SndPlay(m_app.option->soundFile(0), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.option->soundFile(0), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index) {
@@ -81,26 +81,26 @@ void frmCtl::Frame1_DblClick(int index) {
 
 void frmCtl::HScroll1_Change(int index) {
     Label1[index]->setText(QString::number(HScroll1[index]->value()));
-    ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
+    ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
     chimei->setSpeed(static_cast<qint16>(HScroll1[0]->value()));
     chimei->setScrollStartWait(HScroll1[1]->value());
 }
 
 void frmCtl::Command4_Click() {
     {
-        EnableOnExit disabled{m_app.form1, this};
-        m_app.option->exec();
+        EnableOnExit disabled{m_ui.form1, this};
+        m_ui.option->exec();
     }
     // New stop-name options take effect on the current stop.
     ++m_displaySerial;
-    ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
+    ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
     chimei->SetChimei(QString());
     chimei->SetChimei(Route.row(StopIndex + 1).StopName);
 }
 
 void frmCtl::Command8_Click() {
     const QString text = versionText();
-    EnableOnExit disabled{m_app.form1};
+    EnableOnExit disabled{m_ui.form1};
     try {
         companion().Call_dlg110(this, 1, text);
     } catch (const CompanionError& error) {
@@ -111,7 +111,7 @@ void frmCtl::Command8_Click() {
 QString frmCtl::versionText() const {
     const int year = Clock::instance().now().date().year();
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("機種：") + m_app.exeBaseName() + crlf +
+    return QStringLiteral("機種：") + m_ui.exeBaseName() + crlf +
            QStringLiteral("バージョン：%1.%2.%3  ServiceRelease 1")
                .arg(kVersionMajor)
                .arg(kVersionMinor)

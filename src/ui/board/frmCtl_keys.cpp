@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/App.h"
 #include "core/BoardOperations.h"
+#include "ui/UiContext.h"
 #include "ui/board/BoardKeys.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/DigitList.h"
@@ -21,16 +21,16 @@ namespace {
 
 class BoardKeys : public QObject {
   public:
-    BoardKeys(App& app, BoardOperations& board, QObject* parent)
-        : QObject(parent), m_app(app), m_board(board) {}
+    BoardKeys(UiContext& ui, BoardOperations& board, QObject* parent)
+        : QObject(parent), m_ui(ui), m_board(board) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         const QWidget* window = static_cast<QWidget*>(watched)->window();
-        Form1* board = m_app.form1;
-        if (!m_app.ctl || !board ||
-            (window != m_app.ctl && window != board && window != static_cast<QWidget*>(board->presenter())))
+        Form1* board = m_ui.form1;
+        if (!m_ui.ctl || !board ||
+            (window != m_ui.ctl && window != board && window != static_cast<QWidget*>(board->presenter())))
             return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
         // A digit list takes the digits itself: they choose its entry.
@@ -49,16 +49,16 @@ class BoardKeys : public QObject {
         if (button) button->click();
     }
 
-    bool keypadUsable() const { return m_app.ctl->CommandButton1[10]->isEnabled(); }
+    bool keypadUsable() const { return m_ui.ctl->CommandButton1[10]->isEnabled(); }
 
     void showKeypad() {
-        frmCtl* ctl = m_app.ctl;
+        frmCtl* ctl = m_ui.ctl;
         // The digits appear in the keypad's read-outs: bring it to the front as its own switch does.
         if (!ctl->Frame1[0]->isHidden()) ctl->Frame1_DblClick(0);
     }
 
     void typeDigit(int digit) {
-        frmCtl* ctl = m_app.ctl;
+        frmCtl* ctl = m_ui.ctl;
         if (!keypadUsable()) return;
         if (m_entry == Entry::None) startEntry();
         press(ctl->CommandButton1[digit]);
@@ -68,13 +68,13 @@ class BoardKeys : public QObject {
     void typeSeparator() {
         if (!keypadUsable()) return;
         if (m_entry == Entry::None) startEntry();
-        press(m_app.ctl->CommandButton1[11]); // 区間
+        press(m_ui.ctl->CommandButton1[11]); // 区間
         m_entry = Entry::Section;
         m_section.clear();
     }
 
     void startEntry() {
-        frmCtl* ctl = m_app.ctl;
+        frmCtl* ctl = m_ui.ctl;
         showKeypad();
         press(ctl->CommandButton1[11]); // empties the section read-out
         press(ctl->CommandButton1[10]); // empties the route read-out; digits go to the route
@@ -84,7 +84,7 @@ class BoardKeys : public QObject {
     }
 
     void enter() {
-        frmCtl* ctl = m_app.ctl;
+        frmCtl* ctl = m_ui.ctl;
         if (m_entry != Entry::None) {
             m_entry = Entry::None;
             // What was typed sets the route. Anything a number does not say the same way (no
@@ -122,7 +122,7 @@ class BoardKeys : public QObject {
         if (!isOurs(k)) return false;
         // A held key acts once; only the steps repeat.
         if (key.isAutoRepeat() && !isStep(k)) return true;
-        Form1* board = m_app.form1;
+        Form1* board = m_ui.form1;
         if (k >= Qt::Key_0 && k <= Qt::Key_9) {
             typeDigit(k - Qt::Key_0);
             return true;
@@ -179,7 +179,7 @@ class BoardKeys : public QObject {
         return true;
     }
 
-    App& m_app;
+    UiContext& m_ui;
     BoardOperations& m_board;
     Entry m_entry = Entry::None;
     QString m_route, m_section; // the digits typed since the entry began
@@ -193,9 +193,9 @@ void nameKey(QWidget* button, const QString& keys) {
 
 } // namespace
 
-void installBoardKeys(App& app, BoardOperations& board) {
-    frmCtl* ctl = app.ctl;
-    qApp->installEventFilter(new BoardKeys(app, board, ctl));
+void installBoardKeys(UiContext& ui, BoardOperations& board) {
+    frmCtl* ctl = ui.ctl;
+    qApp->installEventFilter(new BoardKeys(ui, board, ctl));
     // The panel itself takes the keys when it comes up; otherwise the first digit list would,
     // and the first digits typed would choose its entry instead of starting a route.
     ctl->setFocus();

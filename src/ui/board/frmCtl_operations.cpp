@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/App.h"
 #include "devices/sound/SpeechEngine.h"
 #include "devices/sound/mdlQ_Tape.h"
+#include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
 
 namespace mirax {
@@ -56,7 +56,7 @@ BoardState frmCtl::boardState() const {
     s.lateNight = Check2->isChecked();
     for (int i = 0; i < 3; ++i)
         if (Option4[i]->isChecked()) s.backlight = i;
-    const mdlQ_Tape* tape = m_app.tape.get();
+    const mdlQ_Tape* tape = m_ui.tape.get();
     if (tape) {
         s.speechAvailable = tape->speechAvailable() && grpQ_Tape->isEnabled();
         const SpeechEngine* engine = tape->speechEngine();

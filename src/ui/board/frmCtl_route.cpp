@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "app/App.h"
 #include "core/formats/FareFile.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
@@ -15,6 +14,7 @@
 #include "devices/platform/MessageBox.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/UiContext.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
 #include "ui/options/frmOption.h"
@@ -60,11 +60,11 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
 } // namespace
 
 bool frmCtl::Command1_Click(int index) {
-    frmOption* opt = m_app.option;
+    frmOption* opt = m_ui.option;
     const QString fareDir = withSeparator(opt->fareFolder());
     const QString tapeDir = withSeparator(opt->tapeFolder());
 
-    m_app.snd->SndPlay(opt->soundFile(0), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(opt->soundFile(0), QStringLiteral("S1"), 0, 0);
 
     QString routeText;
     QString sectionText;
@@ -82,7 +82,7 @@ bool frmCtl::Command1_Click(int index) {
     const QString fileNumber = fileNumberOf(routeText);
 
     try {
-        m_app.tape->TapeLoad(tapeDir, fileNumber);
+        m_ui.tape->TapeLoad(tapeDir, fileNumber);
 
         const QByteArray bytes = readFareFile(fareDir, fileNumber + QStringLiteral(".hy3"));
         const qint16 count = farefile::recordCount(bytes);
@@ -110,19 +110,19 @@ bool frmCtl::Command1_Click(int index) {
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ++m_displaySerial;
-        ChimeiCtl_C2* chimei = m_app.form1->ChimeiCtl;
+        ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
         KeptTsugiwaMode = chimei->TsugiwaMode();
         chimei->setTsugiwaMode(0);
         chimei->SetChimei(QStringLiteral("系統設定"));
         chimei->setTsugiwaMode(KeptTsugiwaMode);
         for (int k = 1; k <= 30; ++k)
-            m_app.form1->Degit[k]->ResetDegit(true);
+            m_ui.form1->Degit[k]->ResetDegit(true);
         Clock::instance().yield();
         Clock::instance().sleepMs(3000);
         // The panel may have been closed from inside the wait.
-        if (m_app.quitRequested()) return false;
+        if (m_ui.quitRequested()) return false;
         for (int k = 1; k <= 30; ++k)
-            m_app.form1->Degit[k]->setValue(qint16(0));
+            m_ui.form1->Degit[k]->setValue(qint16(0));
 
         Command2[0]->setEnabled(true);
         Command2[1]->setEnabled(true);

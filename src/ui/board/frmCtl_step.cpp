@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <limits>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/options/frmOption.h"
 #include "ui/preview/SeirikenPreview.h"
@@ -54,7 +54,7 @@ void frmCtl::Command2_Click(int index) {
         ++StopIndex;
     }
 
-    frmOption* opt = m_app.option;
+    frmOption* opt = m_ui.option;
     const RouteRecord& row = Route.row(StopIndex + 1);
     int sound = -1;
     if (opt->stepSoundFixed()) {
@@ -66,15 +66,15 @@ void frmCtl::Command2_Click(int index) {
         if (v >= 1 && v <= 3) sound = 7 + v;
     }
     if (sound >= 0)
-        m_app.snd->SndPlay(opt->soundFile(sound), QStringLiteral("S2"), opt->stepSoundSync() ? -1 : 0, 0);
+        m_ui.snd->SndPlay(opt->soundFile(sound), QStringLiteral("S2"), opt->stepSoundSync() ? -1 : 0, 0);
 
     DispData(static_cast<qint16>(StopIndex + 1));
 }
 
 void frmCtl::DispData(qint16 n) {
     const quint64 mine = ++m_displaySerial;
-    Form1* board = m_app.form1;
-    frmOption* opt = m_app.option;
+    Form1* board = m_ui.form1;
+    frmOption* opt = m_ui.option;
     const RouteRecord& row = Route.row(n);
 
     // Fares from the section's window on; the windows before it keep what they hold.
@@ -97,12 +97,12 @@ void frmCtl::DispData(qint16 n) {
         if (Q_Degit* w = windowOf(board, opt, 3))
             if (const int c = opt->infoDigitColumn()) w->setValue(row.Column[static_cast<size_t>(c)]);
 
-    m_app.preview->DrawPreview(n);
+    m_ui.preview->DrawPreview(n);
 
     Clock::instance().yield();
     // A step, route set or display clear run from that yield has drawn a newer state
     // (or the program is ending): this row's name would now be stale.
-    if (mine != m_displaySerial || m_app.quitRequested()) return;
+    if (mine != m_displaySerial || m_ui.quitRequested()) return;
     emit boardChanged();
 
     // The first record is never announced with 「次は」.
@@ -121,7 +121,7 @@ void frmCtl::DispData(qint16 n) {
 }
 
 void frmCtl::Check1_Click() {
-    Form1* board = m_app.form1;
+    Form1* board = m_ui.form1;
     const bool cleared = Check1->isChecked();
     if (cleared) {
         ++m_displaySerial;
@@ -144,7 +144,7 @@ void frmCtl::Check1_Click() {
                        static_cast<QWidget*>(Frame6)})
         w->setEnabled(true);
     if (!board->TimeDegit[0]->isHidden()) board->Timer1->start();
-    grpQ_Tape->setEnabled(m_app.tape->speechAvailable());
+    grpQ_Tape->setEnabled(m_ui.tape->speechAvailable());
     DispData(static_cast<qint16>(StopIndex + 1));
 }
 

@@ -23,12 +23,12 @@
 #include <QWindow>
 #include <cmath>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "devices/display/Fonts.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
+#include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
 #include "ui/options/mdlIniIoEx.h"
@@ -151,7 +151,7 @@ QPushButton* ellipsis(QPushButton* b, int x, int y) {
 
 } // namespace
 
-frmOption::frmOption(App& app, QWidget* parent) : QDialog(parent), m_app(app) {
+frmOption::frmOption(UiContext& ui, QWidget* parent) : QDialog(parent), m_ui(ui) {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     // Fixed dialog frame: no minimise, maximise or close box.
@@ -186,8 +186,8 @@ void frmOption::closeEvent(QCloseEvent* event) {
 
 // A dialog of the control panel: kept over it and out of the taskbar.
 void frmOption::showEvent(QShowEvent* event) {
-    if (m_app.ctl && windowHandle() && m_app.ctl->windowHandle())
-        windowHandle()->setTransientParent(m_app.ctl->windowHandle());
+    if (m_ui.ctl && windowHandle() && m_ui.ctl->windowHandle())
+        windowHandle()->setTransientParent(m_ui.ctl->windowHandle());
     QDialog::showEvent(event);
 }
 
@@ -702,8 +702,8 @@ void frmOption::connectHandlers() {
     for (int i = 0; i < 11; ++i)
         connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] {
             // An installed copy offers its sample sounds while the box is still empty.
-            const QString start = txtSelectSound[i]->text().isEmpty() && !m_app.examplesDir().isEmpty()
-                                      ? QDir(m_app.examplesDir()).filePath(QStringLiteral("sounds"))
+            const QString start = txtSelectSound[i]->text().isEmpty() && !m_ui.examplesDir().isEmpty()
+                                      ? QDir(m_ui.examplesDir()).filePath(QStringLiteral("sounds"))
                                       : QString();
             pickFileInto(txtSelectSound[i], soundFilter(), QStringLiteral("サウンドの選択"), start);
         });
@@ -740,7 +740,7 @@ void frmOption::pickFileInto(QLineEdit* target, const QList<FileFilter>& filter,
 void frmOption::GetBtnColor(ColorButton* button) {
     quint32 color = button->color();
     try {
-        if (companion().Kz3ChooseColor(this, color, m_app.ini->customColors()) != 0) button->setColor(color);
+        if (companion().Kz3ChooseColor(this, color, m_ui.ini->customColors()) != 0) button->setColor(color);
     } catch (const CompanionError& e) {
         MessageBox::show(this, windowTitle(), mdlIniIoEx::errorText(453, QString::fromUtf8(e.what())));
     }

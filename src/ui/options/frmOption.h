@@ -23,14 +23,14 @@ class QStackedWidget;
 
 namespace mirax {
 
-class App;
+class UiContext;
 class ColorButton;
 class Q_Degit;
 
 class frmOption : public QDialog {
     Q_OBJECT
   public:
-    explicit frmOption(App& app, QWidget* parent = nullptr);
+    explicit frmOption(UiContext& ui, QWidget* parent = nullptr);
 
     // Operations other windows call. SetOptionInfo throws SettingsError for a
     // list index its list does not have; what was set before stays.
@@ -187,7 +187,7 @@ class frmOption : public QDialog {
     void checkPath(QLineEdit* box);
     QString storedPath(const QLineEdit* box) const;
 
-    App& m_app;
+    UiContext& m_ui;
     struct PathBoxState {
         QString storable; // the last text the file can hold
         QString warned;   // the text last warned about

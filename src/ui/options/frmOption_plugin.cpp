@@ -7,12 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/App.h"
 #include "core/formats/PlgProperties.h"
 #include "devices/display/PictureBox.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
+#include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
 
@@ -47,7 +47,7 @@ void frmOption::connectPluginPage() {
                 this, 0, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}}, QString(),
                 QStringLiteral("プラグインの選択"));
             if (path.isEmpty()) return;
-            if (m_app.ctl) m_app.ctl->Combo1->clear();
+            if (m_ui.ctl) m_ui.ctl->Combo1->clear();
             if (SetPlgin(path)) {
                 txtSeiriPlgDir->setText(path);
             } else {
@@ -84,9 +84,9 @@ qint32 frmOption::SetPlgin(const QString& path) {
     c.KZ4_SetPlgComment(path, txtPlginComment);
     List1->clear();
     List1->addItems(plgPropertyLines(info));
-    if (m_app.ctl) {
-        m_app.ctl->picSeirikenPrev->setPictureSize(info.Width, info.Height);
-        if (info.CompanyCount >= 1) c.KZ4_SetCorpAddList(path, m_app.ctl->Combo1);
+    if (m_ui.ctl) {
+        m_ui.ctl->picSeirikenPrev->setPictureSize(info.Width, info.Height);
+        if (info.CompanyCount >= 1) c.KZ4_SetCorpAddList(path, m_ui.ctl->Combo1);
     }
     return 1;
 }

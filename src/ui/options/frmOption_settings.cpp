@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/App.h"
 #include "core/formats/SettingsRecord.h"
 #include "core/platform/ErrorNumbers.h"
 #include "core/text/Cp932.h"
@@ -14,6 +13,7 @@
 #include "devices/display/LabelColor.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/MessageBox.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
@@ -42,14 +42,14 @@ void setList(QComboBox* list, qint16 index) {
 } // namespace
 
 int frmOption::backlightIndex() const {
-    const frmCtl* ctl = m_app.ctl;
+    const frmCtl* ctl = m_ui.ctl;
     if (ctl->Option4[0]->isChecked()) return 0;
     if (ctl->Option4[1]->isChecked()) return 1;
     return 2;
 }
 
 void frmOption::GetOptionInfo() {
-    SettingsRecord& r = m_app.ini->record();
+    SettingsRecord& r = m_ui.ini->record();
     r.FareFolder = storedPath(Text2[0]);
     r.BroadcastFolder = storedPath(Text2[1]);
 
@@ -118,7 +118,7 @@ void frmOption::GetOptionInfo() {
 }
 
 void frmOption::SetOptionInfo() {
-    const SettingsRecord& r = m_app.ini->record();
+    const SettingsRecord& r = m_ui.ini->record();
     // The paths come from the file, which holds them as they are.
     m_loadingPaths = true;
     struct EndLoading {
@@ -144,7 +144,7 @@ void frmOption::SetOptionInfo() {
     for (int i = 0; i < 3; ++i)
         txtSelectPanel[i]->setText(r.PanelFile[i]);
     // The panel picture follows the loaded panel choice at once.
-    m_app.ctl->Option4_Click(backlightIndex());
+    m_ui.ctl->Option4_Click(backlightIndex());
 
     for (int i = 0; i < 3; ++i)
         Command8[i]->setColor(r.DigitColor[i]);
@@ -240,14 +240,14 @@ QString frmOption::storedPath(const QLineEdit* box) const {
 }
 
 void frmOption::SetProp() {
-    Form1* board = m_app.form1;
+    Form1* board = m_ui.form1;
     const bool showNumbers = Check1->isChecked();
     for (int k = 1; k <= 30; ++k)
         board->lblSeiriNum[k]->setVisible(showNumbers);
 
     board->SeirikenNumSet(listIndex(Combo2), checkValue(Check2));
 
-    const frmCtl* ctl = m_app.ctl;
+    const frmCtl* ctl = m_ui.ctl;
     quint32 numberColor = 0;
     if (ctl->Option4[0]->isChecked()) numberColor = Command5[0]->color();
     if (ctl->Option4[1]->isChecked()) numberColor = Command5[1]->color();
@@ -275,7 +275,7 @@ void frmOption::SetProp() {
     chimei->setTsugiwaFontMode(listIndex(Combo5));
     chimei->setTsugiwaBold(checkValue(Check5) == 1);
 
-    m_app.ctl->Option4_Click(backlightIndex());
+    m_ui.ctl->Option4_Click(backlightIndex());
 }
 
 } // namespace mirax

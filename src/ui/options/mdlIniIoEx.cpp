@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <cerrno>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/ProgramLog.h"
@@ -17,6 +16,7 @@
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
+#include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
@@ -41,12 +41,12 @@ SettingsError writeError(const WriteFailure& failure) {
 
 } // namespace
 
-mdlIniIoEx::mdlIniIoEx(App& app) : m_app(app) {}
+mdlIniIoEx::mdlIniIoEx(UiContext& ui) : m_ui(ui) {}
 mdlIniIoEx::~mdlIniIoEx() = default;
 
 QString mdlIniIoEx::settingsPath() const {
-    if (!m_app.settingsPath().isEmpty()) return m_app.settingsPath();
-    return QDir(m_app.exeDir()).filePath(m_app.exeBaseName() + QStringLiteral(".in4"));
+    if (!m_ui.settingsPath().isEmpty()) return m_ui.settingsPath();
+    return QDir(m_ui.exeDir()).filePath(m_ui.exeBaseName() + QStringLiteral(".in4"));
 }
 
 QString mdlIniIoEx::errorText(int code, const QString& description) {
@@ -54,20 +54,20 @@ QString mdlIniIoEx::errorText(int code, const QString& description) {
 }
 
 void mdlIniIoEx::showError(int code, const QString& description) {
-    MessageBox::show(m_app.ctl, m_app.exeBaseName(), errorText(code, description));
+    MessageBox::show(m_ui.ctl, m_ui.exeBaseName(), errorText(code, description));
 }
 
 void mdlIniIoEx::SaveSettings() {
     try {
-        Form1* board = m_app.form1;
+        Form1* board = m_ui.form1;
         for (int i = 1; i <= 30; ++i) {
             SettingsRecord::DegitEntry& e = m_record.Degit[i - 1];
             e.ZeroMode = board->Degit[i]->ZeroMode();
             e.Shift = board->Degit[i]->Shift();
             e.FillZero = board->Degit[i]->FillZero();
         }
-        m_app.option->GetOptionInfo();
-        const CtrlData ctl = m_app.ctl->GetCtrlDataInfo();
+        m_ui.option->GetOptionInfo();
+        const CtrlData ctl = m_ui.ctl->GetCtrlDataInfo();
         m_record.EntryMode = ctl.EntryMode;
         m_record.ScrollSpeed = ctl.ScrollSpeed;
         m_record.ScrollInterval = ctl.ScrollInterval;
@@ -158,14 +158,14 @@ void mdlIniIoEx::LoadSettings() {
 // A first start of an installed copy finds the installed sample route: a desktop
 // launch runs in the home folder, where the empty folder options find nothing.
 void mdlIniIoEx::pointAtExamples() {
-    const QString examples = m_app.examplesDir();
+    const QString examples = m_ui.examplesDir();
     if (examples.isEmpty()) return;
     const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
-    m_app.option->setDataFolders(folder);
+    m_ui.option->setDataFolders(folder);
 }
 
 void mdlIniIoEx::applyLoaded() {
-    Form1* board = m_app.form1;
+    Form1* board = m_ui.form1;
     const SettingsRecord& r = m_record;
     for (int i = 1; i <= 30; ++i) {
         Q_Degit* d = board->Degit[i];
@@ -190,7 +190,7 @@ void mdlIniIoEx::applyLoaded() {
     chimei->setTsugiwaBold(r.TsugiwaBold != 0);
     chimei->setTsugiwaFontMode(r.TsugiwaFontMode);
 
-    m_app.option->SetOptionInfo();
+    m_ui.option->SetOptionInfo();
 
     CtrlData ctl;
     ctl.EntryMode = r.EntryMode;
@@ -200,9 +200,9 @@ void mdlIniIoEx::applyLoaded() {
     ctl.PreviewOpen = r.PreviewOpen;
     ctl.LeftTwips = r.CtlLeft;
     ctl.TopTwips = r.CtlTop;
-    m_app.ctl->SetCtrlDataInfo(ctl);
+    m_ui.ctl->SetCtrlDataInfo(ctl);
     board->SetFormInfo(QPoint(r.FormLeft, r.FormTop));
-    m_app.option->SetProp();
+    m_ui.option->SetProp();
 }
 
 } // namespace mirax

@@ -9,7 +9,7 @@
 
 namespace mirax {
 
-class App;
+class UiContext;
 
 // A failure while loading or saving, with the number and description its message shows.
 class SettingsError : public std::runtime_error {
@@ -26,7 +26,7 @@ class SettingsError : public std::runtime_error {
 
 class mdlIniIoEx {
   public:
-    explicit mdlIniIoEx(App& app);
+    explicit mdlIniIoEx(UiContext& ui);
     ~mdlIniIoEx();
 
     void LoadSettings();
@@ -56,7 +56,7 @@ class mdlIniIoEx {
     void showError(int code, const QString& description);
     void reportSaveFailure(int code, const QString& description);
 
-    App& m_app;
+    UiContext& m_ui;
     SettingsRecord m_record;
 };
 

@@ -12,18 +12,18 @@
 #include <QRadioButton>
 #include <limits>
 
-#include "app/App.h"
 #include "core/platform/Clock.h"
 #include "core/text/Cp932.h"
 #include "devices/display/PictureBox.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/Services.h"
+#include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
 
 namespace mirax {
 
-SeirikenPreview::SeirikenPreview(App& app) : m_app(app) {}
+SeirikenPreview::SeirikenPreview(UiContext& ui) : m_ui(ui) {}
 SeirikenPreview::~SeirikenPreview() = default;
 
 qint32 SeirikenPreview::routeNumber(const QString& routeText) {
@@ -38,8 +38,8 @@ qint32 SeirikenPreview::routeNumber(const QString& routeText) {
 }
 
 void SeirikenPreview::DrawPreview(qint16 n) {
-    frmCtl* ctl = m_app.ctl;
-    frmOption* opt = m_app.option;
+    frmCtl* ctl = m_ui.ctl;
+    frmOption* opt = m_ui.option;
     if (!ctl || !opt) return;
 
     Ticket ticket;
@@ -70,7 +70,7 @@ void SeirikenPreview::DrawPreview(qint16 n) {
 }
 
 void SeirikenPreview::draw(const Ticket& ticket) {
-    frmCtl* ctl = m_app.ctl;
+    frmCtl* ctl = m_ui.ctl;
     PictureBox* pic = ctl->picSeirikenPrev;
     pic->Cls();
     if (!ticket.previewOn) return;
@@ -100,7 +100,7 @@ void SeirikenPreview::draw(const Ticket& ticket) {
 }
 
 void SeirikenPreview::Check4_Click() {
-    frmCtl* ctl = m_app.ctl;
+    frmCtl* ctl = m_ui.ctl;
     const bool open = ctl->Check4->isChecked();
     // The outer widths 600 and 359 are those of a frame of 3 pixels a side: the client is
     // 353 when closed and widens by their difference, whatever frame this window system draws.
@@ -118,11 +118,11 @@ void SeirikenPreview::Check4_Click() {
 
 void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
-    m_app.ctl->MnuHide->popup(globalPos);
+    m_ui.ctl->MnuHide->popup(globalPos);
 }
 
 void SeirikenPreview::MnuHideCopy_Click() {
-    const PictureBox* pic = m_app.ctl->picSeirikenPrev;
+    const PictureBox* pic = m_ui.ctl->picSeirikenPrev;
     // Exactly what the box shows: its image at the box's size on the white back.
     QImage shown(pic->size(), QImage::Format_RGB32);
     shown.fill(Qt::white);

@@ -9,11 +9,11 @@
 
 namespace mirax {
 
-class App;
+class UiContext;
 
 class SeirikenPreview {
   public:
-    explicit SeirikenPreview(App& app);
+    explicit SeirikenPreview(UiContext& ui);
     ~SeirikenPreview();
 
     // The preview step of the display of row n. While the pane is closed the drawing
@@ -43,7 +43,7 @@ class SeirikenPreview {
     };
     void draw(const Ticket& ticket);
 
-    App& m_app;
+    UiContext& m_ui;
     std::optional<Ticket> m_waiting;
 };
 
