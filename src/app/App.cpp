@@ -12,6 +12,7 @@
 #include "app/PanelOperations.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
+#include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/PlatformAudio.h"
 #include "devices/sound/TapeHost.h"
 #include "devices/sound/mdlQ_Tape.h"
@@ -63,6 +64,11 @@ class BoardEditorHost : public RouteEditorHost {
     BoardOperations* board() const override { return m_app.operations(); }
     void raiseBoard() override {
         if (m_app.form1) m_app.form1->raise();
+    }
+    ReadingTable readingTable() const override {
+        if (const auto* jtalk = dynamic_cast<const OpenJTalkEngine*>(speechEngine()))
+            return jtalk->readings();
+        return ReadingTable::defaults();
     }
 
   private:

@@ -17,6 +17,7 @@
 #include "devices/sound/mdlQ_Tape.h"
 #include "support/Controls.h"
 #include "support/EditorFixture.h"
+#include "support/FeedBuilder.h"
 #include "support/FileSizeLimit.h"
 #include <QTreeWidget>
 
@@ -521,7 +522,8 @@ class TestRouteEditor : public QObject {
         e->paste();
         test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
         test::control<QAction>(e, "actAutoTape")->trigger();
-        QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"駅前", "本町", "車庫"}));
+        // Names typed by hand are spoken as the speech's reading table reads them (本町 ほんちょう).
+        QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"駅前", "ほんちょう", "車庫"}));
         QCOMPARE(e->doc.tape.rows().last().Text, QStringLiteral("次は、終点、車庫です。"));
         // Again: asks before replacing, and No keeps the entries.
         f.typeInto(test::control<EditorTableView>(e, "tapeView"), 0, 0, QStringLiteral("ようこそ"));
@@ -529,6 +531,44 @@ class TestRouteEditor : public QObject {
         test::control<QAction>(e, "actAutoTape")->trigger();
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(e->doc.tape.rows()[0].Text, QStringLiteral("ようこそ"));
+    }
+
+    // After a GTFS import, 自動作成 gives back the very entries from-gtfs made, with the feed's
+    // readings.
+    void autoCreateSpeaksTheFeedsReadings() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        test::FeedBuilder feed = test::FeedBuilder::oneRoute({});
+        feed.stop("A", "中央駅").stop("B", "寿町3丁目").stop("C", "本町").trip("T1", {"A", "B", "C"});
+        feed.tables[QStringLiteral("translations.txt")] =
+            "trans_id,lang,translation\n中央駅,ja-Hrkt,ちゅうおうえき\n寿町3丁目,ja-Hrkt,ことぶきちょう\n";
+        const QString folder = f.path(QStringLiteral("feed"));
+        QVERIFY(feed.writeFolder(folder));
+        whenDialogOpens(
+            [&](QDialog* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("feedPath"))->setText(folder);
+                d->findChild<QPushButton*>(QStringLiteral("loadFeed"))->click();
+                d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            QStringLiteral("gtfsDialog"));
+        QVERIFY(e->importGtfs());
+        const QList<TapeEntry> imported = e->doc.tape.rows();
+        QCOMPARE(imported.last().Text, QStringLiteral("次は、終点、本町です。"));
+        QCOMPARE(imported[1].Text, QStringLiteral("次は、ことぶきちょうです。"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        MessageBox::queueAnswer(true); // replace the imported entries
+        test::control<QAction>(e, "actAutoTape")->trigger();
+        QCOMPARE(e->doc.tape.rows(), imported);
+        // A new route has no feed behind it: the reading table reads the names (本町 ほんちょう).
+        MessageBox::queueChoice(MessageBox::Choice::No); // the import is not saved
+        QVERIFY(e->newRoute());
+        QApplication::clipboard()->setText(QStringLiteral("中央駅\n本町\n"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(0);
+        test::control<EditorTableView>(e, "fareView")->setCurrentIndex(e->doc.fares.index(0, 0));
+        e->paste();
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        test::control<QAction>(e, "actAutoTape")->trigger();
+        QCOMPARE(e->doc.tape.rows(), route::makeAnnouncements({"中央駅", "ほんちょう"}));
     }
 
     void editRouteOption_data() {

@@ -397,6 +397,16 @@ QList<TapeEntry> makeAnnouncements(const QStringList& spoken) {
     return out;
 }
 
+QList<TapeEntry> announcementsFor(const QStringList& names, const QStringList& readings,
+                                  const ReadingTable& table) {
+    QStringList spoken;
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        const QString reading = readings.value(j);
+        spoken << (reading.isEmpty() ? table.apply(names[j]) : reading);
+    }
+    return makeAnnouncements(spoken);
+}
+
 namespace {
 
 // ---- the steps of building a route ----
@@ -701,16 +711,17 @@ void announceStops(BuiltRoute& out, const GtfsFeed& feed, const std::vector<Name
     for (const NamedStop& s : stops)
         nameOfStop.insert(s.nameStopId, s.name);
     const QHash<QString, QString> readings = readReadings(feed, nameOfStop);
-    QStringList spoken;
+    QStringList names, spoken;
     for (RouteStop& stop : out.stops) {
         stop.reading = readings.value(stop.nameStopId);
-        spoken << (stop.reading.isEmpty() ? stop.name : stop.reading);
+        names << stop.name;
+        spoken << stop.reading;
     }
-    out.announcements = makeAnnouncements(spoken);
+    out.announcements = announcementsFor(names, spoken);
     for (qsizetype j = 0; j < spoken.size(); ++j) {
         bool fits = true;
         cp932::encode(spoken[j], &fits);
-        if (!fits && !out.stops[j].reading.isEmpty())
+        if (!fits)
             out.warnings << QStringLiteral(
                                 "stop %1 %2: characters of its reading %3 that code page 932 cannot "
                                 "hold are spoken as \"?\"")

@@ -11,6 +11,7 @@
 #include "core/formats/TapeFile.h"
 #include "core/route/GtfsFeed.h"
 #include "core/route/InputError.h"
+#include "core/text/SpeechText.h"
 
 namespace mirax::route {
 
@@ -84,5 +85,11 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options);
 // welcome naming the last stop (step flag 0), then one entry with step flag 1 for each
 // stop from the second on, the last one as the terminus.
 QList<TapeEntry> makeAnnouncements(const QStringList& spoken);
+
+// The announcements of the stops named `names`, as from-gtfs and the editor's automatic
+// creation both make them: each stop spoken by its kana reading (`readings`, one per stop,
+// empty where there is none), else by its name as `table` reads it.
+QList<TapeEntry> announcementsFor(const QStringList& names, const QStringList& readings,
+                                  const ReadingTable& table = {});
 
 } // namespace mirax::route

@@ -2,6 +2,7 @@
 // The route editor window (路線データの編集): one route's fare file and
 // announcement file side by side in two tabs, with undo, spreadsheet
 // copy and paste, the fare-chart helper, checks and the board's route set.
+#include <QHash>
 #include <QMainWindow>
 #include <QTableView>
 #include <functional>
@@ -128,6 +129,10 @@ class RouteEditor : public QMainWindow {
 
     RouteEditorHost& m_host;
     QString m_savedFarePath; // where the document was last read from or written to
+    // Whether the route came from a GTFS import, and the feed's kana readings of its names:
+    // 自動作成 then speaks as from-gtfs does.
+    bool m_fromFeed = false;
+    QHash<QString, QString> m_feedReadings;
     int m_findingCount = 0;
 };
 

@@ -4,6 +4,8 @@
 // implements it and hands it to the editor.
 #include <QString>
 
+#include "core/text/SpeechText.h"
+
 namespace mirax {
 
 class BoardOperations;
@@ -21,6 +23,8 @@ class RouteEditorHost {
     virtual BoardOperations* board() const = 0;
     // Brings the board's window to the front.
     virtual void raiseBoard() = 0;
+    // The readings the speech uses for words it would misread, for announcements made here.
+    virtual ReadingTable readingTable() const { return ReadingTable::defaults(); }
 };
 
 } // namespace mirax

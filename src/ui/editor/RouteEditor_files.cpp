@@ -35,6 +35,8 @@ bool RouteEditor::newRoute() {
         ++number;
     doc.newRoute(number, folder, optionTapeFolder());
     m_savedFarePath.clear();
+    m_fromFeed = false;
+    m_feedReadings.clear();
     tabs->setCurrentIndex(0);
     fareView->setCurrentIndex(doc.fares.index(0, FareTableModel::kNameColumn));
     return true;
@@ -48,6 +50,8 @@ bool RouteEditor::openFile(const QString& path) {
     }
     // The file read, which is not where a file without the route number in its name is saved.
     m_savedFarePath = QFileInfo(path).absoluteFilePath();
+    m_fromFeed = false;
+    m_feedReadings.clear();
     if (!result.warning.isEmpty()) showWarning(result.warning);
     statusBar()->showMessage(QStringLiteral("%1 を開きました(停留所 %2、放送 %3件)")
                                  .arg(QDir::toNativeSeparators(path))

@@ -23,6 +23,7 @@
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
 #include "devices/platform/MessageBox.h"
+#include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {
 namespace {
@@ -197,6 +198,10 @@ bool RouteEditor::importGtfs() {
     const route::BuiltRoute& built = dialog.result;
     doc.fares.replaceAll(built.records, QStringLiteral("GTFS-JPから取り込み"));
     doc.tape.replaceAll(built.announcements, QStringLiteral("GTFS-JPから取り込み"));
+    m_fromFeed = true;
+    m_feedReadings.clear();
+    for (const route::RouteStop& s : built.stops)
+        if (!s.reading.isEmpty()) m_feedReadings.insert(s.name, s.reading);
     tabs->setCurrentIndex(0);
     QString summary =
         QStringLiteral("系統 %1 (trip %2) を取り込みました: 停留所 %3、整理券番号 %4、運賃 %5～%6円。")
@@ -255,10 +260,16 @@ void RouteEditor::autoCreateTape() {
             this, kCaption,
             QStringLiteral("いまの放送データ(%1件)を置き換えますか?").arg(doc.tape.storedRowCount())))
         return;
-    QStringList names;
-    for (const RouteRecord& r : records)
+    // Spoken as the route tool speaks them: by the feed's readings where the route came from
+    // one, else by the names as the speech's reading table reads them.
+    QStringList names, readings;
+    for (const RouteRecord& r : records) {
         names << r.StopName;
-    doc.tape.replaceAll(route::makeAnnouncements(names), QStringLiteral("放送データの自動作成"));
+        readings << m_feedReadings.value(r.StopName);
+    }
+    doc.tape.replaceAll(
+        route::announcementsFor(names, readings, m_fromFeed ? ReadingTable() : m_host.readingTable()),
+        QStringLiteral("放送データの自動作成"));
 }
 
 void RouteEditor::updateFindings() {
