@@ -654,6 +654,21 @@ class TestGtfsRoute : public QObject {
         QCOMPARE(top.lastStop, QStringLiteral("Ｂ"));
         QCOMPARE(list.routes[0].patterns[1].stops, 4);
         QVERIFY(list.routes[1].patterns.isEmpty());
+        // Every stop's name, for the import dialog's search.
+        QCOMPARE(list.routes[0].patterns[1].stopNames, QStringList({"Ａ", "Ｂ", "Ｃ", "Ｄ"}));
+    }
+
+    // A stop between the ends that stops.txt lacks fails the route's build, not the listing.
+    void listingNamesWhatItFinds() {
+        FeedBuilder f = FeedBuilder::oneRoute({"A", "B"});
+        f.trip("T2", {"A", "X", "B"});
+        QTemporaryDir dir;
+        QVERIFY(f.writeFolder(dir.path()));
+        InputError e;
+        const auto feed = GtfsFeed::open(dir.path(), e);
+        const RouteListResult list = listRoutes(*feed);
+        QVERIFY2(list.ok(), qPrintable(list.error ? list.error->text() : QString()));
+        QCOMPARE(list.routes[0].patterns[0].stopNames, QStringList({"Ａ", "", "Ｂ"}));
     }
 };
 

@@ -474,11 +474,11 @@ class TestRouteEditor : public QObject {
                 QCOMPARE(routes->topLevelItemCount(), 2);
                 QTreeWidgetItem* route =
                     routes->findItems(QStringLiteral("21000-0"), Qt::MatchExactly).value(0);
-                QVERIFY(route && route->childCount() > 0);
-                // A pattern's line carries its trips and stops.
-                QVERIFY(route->child(0)->text(2).toInt() > 0);
-                QCOMPARE(route->child(0)->text(3), route->text(3));
-                routes->setCurrentItem(route->child(0));
+                // A route of one pattern is one line, with the pattern's trips, stops and trip.
+                QVERIFY(route && route->childCount() == 0);
+                QVERIFY(route->text(2).toInt() > 0);
+                QCOMPARE(route->text(5), QStringLiteral("21000-0-平日（月～金）-001"));
+                routes->setCurrentItem(route);
                 d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             },
             QStringLiteral("gtfsDialog"));
@@ -493,6 +493,62 @@ class TestRouteEditor : public QObject {
         QVERIFY(lastMessage().contains(QStringLiteral("21000-0")));
         test::control<QAction>(e, "actUndo")->trigger();
         QCOMPARE(e->doc.fares.storedRowCount(), 0);
+    }
+
+    // Patterns are listed under a route that has several; the filter looks in the route's id and
+    // names and in its stops' names as it is typed, half-width or full-width alike.
+    void importDialogListsAndFilters() {
+        EditorFixture f;
+        RouteEditor* e = f.editor();
+        test::FeedBuilder feed = test::FeedBuilder::oneRoute({});
+        feed.tables[QStringLiteral("routes.txt")] =
+            "route_id,route_short_name,route_long_name\nR,川56,循環\nQ,急行,駅前線\nP,,空\n";
+        feed.stop("A", "中央駅").stop("B", "寿町3丁目").stop("C", "本町");
+        feed.trip("T1", {"A", "B", "C"}).trip("T2", {"A", "C"});
+        feed.trip("Q1", {"C", "A"}, QStringLiteral("Q"));
+        const QString folder = f.path(QStringLiteral("feed"));
+        QVERIFY(feed.writeFolder(folder));
+        QStringList failures;
+        whenDialogOpens(
+            [&](QDialog* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("feedPath"))->setText(folder);
+                d->findChild<QPushButton*>(QStringLiteral("loadFeed"))->click();
+                auto* routes = d->findChild<QTreeWidget*>(QStringLiteral("routes"));
+                auto* filter = d->findChild<QLineEdit*>(QStringLiteral("routeFilter"));
+                QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                const auto shown = [&] {
+                    QStringList ids;
+                    for (int i = 0; i < routes->topLevelItemCount(); ++i)
+                        if (!routes->topLevelItem(i)->isHidden()) ids << routes->topLevelItem(i)->text(0);
+                    return ids.join(QLatin1Char(' '));
+                };
+                const auto expect = [&](const QString& typed, const QString& ids) {
+                    filter->clear();
+                    f.typeText(filter, typed);
+                    if (shown() != ids) failures << QStringLiteral("%1: %2, not %3").arg(typed, shown(), ids);
+                };
+                if (routes->topLevelItemCount() != 3) failures << QStringLiteral("not 3 routes");
+                const QTreeWidgetItem* r = routes->topLevelItem(0);
+                if (r->childCount() != 2 || r->child(0)->text(3) != QLatin1String("3"))
+                    failures << QStringLiteral("R's two patterns are not listed under it");
+                if (routes->topLevelItem(1)->childCount() != 0)
+                    failures << QStringLiteral("Q has a second line");
+                expect(QStringLiteral("q"), QStringLiteral("Q"));
+                expect(QStringLiteral("川56"), QStringLiteral("R"));
+                expect(QStringLiteral("駅前"), QStringLiteral("Q"));
+                expect(QStringLiteral("寿町3"), QStringLiteral("R"));
+                expect(QStringLiteral("本町"), QStringLiteral("R Q"));
+                expect(QStringLiteral("どこにもない"), QString());
+                if (ok->isEnabled()) failures << QStringLiteral("OK with nothing shown");
+                expect(QStringLiteral("急行"), QStringLiteral("Q"));
+                if (routes->currentItem() != routes->topLevelItem(1))
+                    failures << QStringLiteral("Q is not chosen");
+                ok->click();
+            },
+            QStringLiteral("gtfsDialog"));
+        QVERIFY(e->importGtfs());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(e->doc.fares.rows().first().StopName, QStringLiteral("本町"));
     }
 
     void csvRoundTrip() {

@@ -169,7 +169,7 @@ struct NamedStop {
 // Reads stops.txt for the stops `wanted` (interned in `stops`); a stop missing from the
 // table is an error at `firstLine` (its first line in stop_times.txt).
 std::vector<NamedStop> readStops(const GtfsFeed& feed, const Interner& stops, const std::vector<int>& wanted,
-                                 const QHash<int, int>& firstLine) {
+                                 const QHash<int, int>& firstLine, bool requireAll = true) {
     QHash<int, StopInfo> info;
     QSet<int> want(wanted.begin(), wanted.end());
     QHash<int, int> lines;
@@ -190,7 +190,7 @@ std::vector<NamedStop> readStops(const GtfsFeed& feed, const Interner& stops, co
         }
     }
     for (int s : wanted)
-        if (!info.contains(s))
+        if (requireAll && !info.contains(s))
             fail(feed.label(kStopTimes), firstLine.value(s),
                  QStringLiteral("stop_id %1 is not in stops.txt").arg(str(stops.key(s))));
     // Parent stations that are not among the stops read already: one more pass for their names.
@@ -353,13 +353,14 @@ RouteListResult listRoutes(const GtfsFeed& feed) {
         Interner stops;
         const auto byTrip = readStopTimes(feed, trips, stops);
         std::vector<std::vector<Pattern>> patterns;
-        std::vector<int> ends;
+        std::vector<int> ends, middles;
         QHash<int, int> firstLine;
         for (const auto& ts : tripsOfRoute) {
             patterns.push_back(rankPatterns(ts, trips, byTrip));
             for (const Pattern& p : patterns.back()) {
                 ends.push_back(p.stops.front());
                 ends.push_back(p.stops.back());
+                middles.insert(middles.end(), p.stops.begin(), p.stops.end());
             }
         }
         for (const auto& rows : byTrip)
@@ -371,11 +372,24 @@ RouteListResult listRoutes(const GtfsFeed& feed) {
         QHash<int, QString> nameOf;
         for (size_t i = 0; i < ends.size(); ++i)
             nameOf.insert(ends[i], text::toFullWidth(named[i].name));
+        // The names of the stops between, for a search: a stop missing from stops.txt has none.
+        std::sort(middles.begin(), middles.end());
+        middles.erase(std::unique(middles.begin(), middles.end()), middles.end());
+        const std::vector<NamedStop> between = readStops(feed, stops, middles, firstLine, false);
+        for (size_t i = 0; i < middles.size(); ++i)
+            if (!nameOf.contains(middles[i])) nameOf.insert(middles[i], text::toFullWidth(between[i].name));
         for (size_t r = 0; r < patterns.size(); ++r)
-            for (const Pattern& p : patterns[r])
-                result.routes[qsizetype(r)].patterns.push_back(
-                    PatternListing{p.trips, int(p.stops.size()), nameOf[p.stops.front()],
-                                   nameOf[p.stops.back()], str(trips.key(p.firstTrip))});
+            for (const Pattern& p : patterns[r]) {
+                PatternListing listing{p.trips,
+                                       int(p.stops.size()),
+                                       nameOf[p.stops.front()],
+                                       nameOf[p.stops.back()],
+                                       str(trips.key(p.firstTrip)),
+                                       {}};
+                for (int stop : p.stops)
+                    listing.stopNames << nameOf.value(stop);
+                result.routes[qsizetype(r)].patterns.push_back(listing);
+            }
     } catch (const InputFailure& e) {
         result.routes.clear();
         result.error = e.error;

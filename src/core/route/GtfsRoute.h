@@ -25,6 +25,7 @@ struct PatternListing {
     QString firstStop; // names, as the records would carry them
     QString lastStop;
     QString tripId; // the first (in code point order) of the trips that follow it
+    QStringList stopNames; // every stop's name, in order
 };
 
 struct RouteListing {

@@ -22,6 +22,7 @@
 #include "core/route/GtfsFeed.h"
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
+#include "core/text/FullWidth.h"
 #include "devices/platform/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
 
@@ -61,6 +62,11 @@ class GtfsImportDialog : public QDialog {
         routes->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         layout->addWidget(
             new QLabel(QStringLiteral("系統と停留所の並び(便の多い順)を選んでください:"), this));
+        filter = new QLineEdit(this);
+        filter->setObjectName(QStringLiteral("routeFilter"));
+        filter->setPlaceholderText(QStringLiteral("絞り込み: 系統、名前、停留所名"));
+        filter->setClearButtonEnabled(true);
+        layout->addWidget(filter);
         layout->addWidget(routes, 1);
 
         auto* form = new QFormLayout;
@@ -106,6 +112,7 @@ class GtfsImportDialog : public QDialog {
             }
         });
         connect(load, &QPushButton::clicked, this, [this] { readFeed(); });
+        connect(filter, &QLineEdit::textChanged, this, [this] { applyFilter(); });
         connect(routes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
             buttons->button(QDialogButtonBox::Ok)->setEnabled(item != nullptr);
         });
@@ -118,6 +125,7 @@ class GtfsImportDialog : public QDialog {
 
     route::BuiltRoute result;
     QLineEdit* path;
+    QLineEdit* filter;
     QPushButton* load;
     QTreeWidget* routes;
     QCheckBox* ticketPerStop;
@@ -152,28 +160,54 @@ class GtfsImportDialog : public QDialog {
                 routes, {r.routeId,
                          r.shortName.isEmpty() ? r.longName : r.shortName + QLatin1Char(' ') + r.longName});
             top->setData(0, Qt::UserRole, r.routeId);
-            for (const route::PatternListing& p : r.patterns) {
-                auto* item = new QTreeWidgetItem(
-                    top, {QString(), QString(), QString::number(p.trips), QString::number(p.stops),
-                          p.firstStop + QStringLiteral(" → ") + p.lastStop, p.tripId});
-                item->setData(0, Qt::UserRole, r.routeId);
-                item->setData(5, Qt::UserRole, p.tripId);
-            }
+            // What the filter looks in: the route's id and names and every stop of its patterns.
+            QStringList words{r.routeId, r.shortName, r.longName};
+            for (const route::PatternListing& p : r.patterns)
+                words += p.stopNames;
+            top->setData(1, Qt::UserRole, searchText(words.join(QLatin1Char('\n'))));
             if (!r.patterns.isEmpty()) {
                 // The route's own line shows the pattern it is built from without a choice.
                 const route::PatternListing& p = r.patterns.first();
                 top->setText(2, QString::number(p.trips));
                 top->setText(3, QString::number(p.stops));
                 top->setText(4, p.firstStop + QStringLiteral(" → ") + p.lastStop);
+                if (r.patterns.size() == 1) top->setText(5, p.tripId);
             }
-            top->setExpanded(true);
+            // A route of one pattern is that pattern: one line. Several are listed under it.
+            if (r.patterns.size() > 1) {
+                for (const route::PatternListing& p : r.patterns) {
+                    auto* item = new QTreeWidgetItem(
+                        top, {QString(), QString(), QString::number(p.trips), QString::number(p.stops),
+                              p.firstStop + QStringLiteral(" → ") + p.lastStop, p.tripId});
+                    item->setData(0, Qt::UserRole, r.routeId);
+                    item->setData(5, Qt::UserRole, p.tripId);
+                }
+                top->setExpanded(true);
+            }
         }
-        if (routes->topLevelItemCount() > 0) routes->setCurrentItem(routes->topLevelItem(0));
+        applyFilter(); // and makes the first route shown the current one
+    }
+
+    // Matched without regard to letter case or to half-width and full-width forms.
+    static QString searchText(const QString& text) { return text::toFullWidth(text).toCaseFolded(); }
+
+    void applyFilter() {
+        const QString wanted = searchText(filter->text().trimmed());
+        QTreeWidgetItem* firstShown = nullptr;
+        for (int i = 0; i < routes->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = routes->topLevelItem(i);
+            const bool shown = wanted.isEmpty() || top->data(1, Qt::UserRole).toString().contains(wanted);
+            top->setHidden(!shown);
+            if (shown && !firstShown) firstShown = top;
+        }
+        QTreeWidgetItem* current = routes->currentItem();
+        QTreeWidgetItem* currentTop = current && current->parent() ? current->parent() : current;
+        if (!currentTop || currentTop->isHidden()) routes->setCurrentItem(firstShown);
     }
 
     void build() {
         QTreeWidgetItem* item = routes->currentItem();
-        if (!m_feed || !item) return;
+        if (!m_feed || !item || item->isHidden()) return;
         route::BuildOptions options;
         options.routeId = item->data(0, Qt::UserRole).toString();
         options.tripId = item->data(5, Qt::UserRole).toString(); // empty on a route's own line
