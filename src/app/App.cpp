@@ -126,11 +126,18 @@ BoardOperations* App::operations() const {
 }
 
 void App::openRouteEditor(const QString& fareFile) {
+    const bool opening = !routeEditor || !routeEditor->isVisible();
     if (!routeEditor) routeEditor = new RouteEditor(*m_editorHost);
     routeEditor->show();
     routeEditor->raise();
     routeEditor->activateWindow();
-    if (!fareFile.isEmpty() && routeEditor->maybeSave()) routeEditor->openFile(fareFile);
+    if (!fareFile.isEmpty()) {
+        if (routeEditor->maybeSave()) routeEditor->openFile(fareFile);
+    } else if (opening) {
+        // Opened without a file: on the route the board shows, as a user expects.
+        BoardOperations* board = operations();
+        routeEditor->openBoardRoute(board ? board->state().route : 0);
+    }
 }
 
 void App::quit() {

@@ -73,6 +73,36 @@ class TestRouteEditor : public QObject {
         QVERIFY(f.app->routeEditor->windowTitle().startsWith(QStringLiteral("路線データの編集")));
     }
 
+    // Opened from the board's menu, the editor holds the route the board shows, records and
+    // announcements; with no route on the board, a new route under a number no file uses.
+    void boardMenuOpensTheBoardsRoute() {
+        EditorFixture f; // opened at start-up, before any route: a new route 1
+        RouteEditor* e = f.editor();
+        QCOMPARE(e->doc.routeNumber(), 1);
+        QCOMPARE(e->doc.fares.storedRowCount(), 0);
+        QVERIFY2(e->windowTitle().contains(QStringLiteral("新しい路線")), qPrintable(e->windowTitle()));
+        e->hide();
+        for (const QString& name : {QStringLiteral("57.hy3"), QStringLiteral("57tp.csv")})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        QVERIFY(QFile::copy(examples(QStringLiteral("57tp.csv")), f.tape(QStringLiteral("57tp.csv"))));
+        QVERIFY(f.app->operations()->setRoute(57, 1));
+
+        QMenu menu;
+        f.app->form1->buildContextMenu(menu);
+        for (QAction* a : menu.actions())
+            if (a->text() == QStringLiteral("路線データの編集...")) a->trigger();
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->doc.routeNumber(), 57);
+        QCOMPARE(e->doc.fares.storedRowCount(), 21);
+        QCOMPARE(e->doc.tape.storedRowCount(), 21);
+        QVERIFY2(e->windowTitle().contains(QStringLiteral("57.hy3")) &&
+                     !e->windowTitle().contains(QStringLiteral("新しい路線")),
+                 qPrintable(e->windowTitle()));
+        // A new route now takes the first number no fare file uses: 57 is taken, 1 is not.
+        QVERIFY(e->newRoute());
+        QCOMPARE(e->doc.routeNumber(), 1);
+    }
+
     // A new user's route: typed names, fares from a chart, two announcements, heard, on the board.
     void newRouteFromTypingToTheBoard() {
         EditorFixture f;

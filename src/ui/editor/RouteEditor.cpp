@@ -71,7 +71,7 @@ RouteEditor::RouteEditor(RouteEditorHost& host, QWidget* parent) : QMainWindow(p
     connect(&doc, &RouteDocument::modifiedChanged, this, &RouteEditor::updateTitle);
     connect(&doc, &RouteDocument::pathsChanged, this, &RouteEditor::updateTitle);
     connect(&doc, &RouteDocument::contentChanged, this, &RouteEditor::updateFindings);
-    doc.newRoute(1, optionFareFolder(), optionTapeFolder());
+    doc.newRoute(firstFreeRouteNumber(), optionFareFolder(), optionTapeFolder());
     updateTitle();
 }
 
@@ -299,9 +299,11 @@ QString RouteEditor::optionTapeFolder() const {
 void RouteEditor::updateTitle() {
     const QSignalBlocker block(routeNumber);
     routeNumber->setValue(doc.routeNumber());
-    setWindowTitle(
-        QStringLiteral("%1 - %2[*]")
-            .arg(kCaption, QDir::toNativeSeparators(QFileInfo(doc.farePath()).absoluteFilePath())));
+    // A route not yet saved names the file it will be saved as.
+    const QString file = QDir::toNativeSeparators(QFileInfo(doc.farePath()).absoluteFilePath());
+    setWindowTitle(QFileInfo::exists(doc.farePath())
+                       ? QStringLiteral("%1 - %2[*]").arg(kCaption, file)
+                       : QStringLiteral("%1 - 新しい路線 (%2)[*]").arg(kCaption, file));
     setWindowModified(doc.isModified());
 }
 

@@ -41,6 +41,9 @@ class RouteEditor : public QMainWindow {
     // what went wrong has been told in a message box.
     bool newRoute();
     bool openFile(const QString& path);
+    // The route the board shows (its number, 0 for none) from the options' fare folder, with its
+    // announcements; a new route where the board shows none or its file is not there.
+    bool openBoardRoute(int routeNumber);
     bool save();
     bool saveAs();
     bool importCsv(const QString& path);
@@ -118,6 +121,7 @@ class RouteEditor : public QMainWindow {
     void createActions();
     void createWidgets();
     void updateTitle();
+    int firstFreeRouteNumber() const;
     void updateFindings();
     EditTableModel* currentModel() const;
     // The options' fare and broadcast folders.

@@ -25,21 +25,34 @@ bool sameFolder(const QString& a, const QString& b) {
 }
 } // namespace
 
-bool RouteEditor::newRoute() {
-    if (!maybeSave()) return false;
+int RouteEditor::firstFreeRouteNumber() const {
     // The first number that no fare file in the options' folder uses yet.
     const QString folder = optionFareFolder();
     int number = 1;
     while (number < RouteDocument::kMaxRouteNumber &&
            !findFileNoCase(folder, QStringLiteral("%1.hy3").arg(number)).isEmpty())
         ++number;
-    doc.newRoute(number, folder, optionTapeFolder());
+    return number;
+}
+
+bool RouteEditor::newRoute() {
+    if (!maybeSave()) return false;
+    doc.newRoute(firstFreeRouteNumber(), optionFareFolder(), optionTapeFolder());
     m_savedFarePath.clear();
     m_fromFeed = false;
     m_feedReadings.clear();
     tabs->setCurrentIndex(0);
     fareView->setCurrentIndex(doc.fares.index(0, FareTableModel::kNameColumn));
     return true;
+}
+
+bool RouteEditor::openBoardRoute(int routeNumber) {
+    if (!maybeSave()) return false;
+    const QString path = routeNumber > 0
+                             ? findFileNoCase(optionFareFolder(), QStringLiteral("%1.hy3").arg(routeNumber))
+                             : QString();
+    if (!path.isEmpty() && openFile(path)) return true;
+    return newRoute();
 }
 
 bool RouteEditor::openFile(const QString& path) {
