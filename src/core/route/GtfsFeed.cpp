@@ -4,14 +4,63 @@
 #include <QFileInfo>
 #include <QHash>
 #include <cerrno>
+#include <dlfcn.h>
 #include <optional>
 #include <unistd.h>
 #include <zip.h>
 
 #include "core/platform/RegularFile.h"
 
+#ifndef MIRAX_LIBZIP_LIBRARY
+#define MIRAX_LIBZIP_LIBRARY "libzip.so.4"
+#endif
+
 namespace mirax::route {
 namespace {
+
+// libzip is loaded at the first zipped feed, not linked: the board, which seldom reads a
+// feed (the route editor's import), does not load it at every start.
+#define MIRAX_ZIP_ENTRIES(X)                                                                                 \
+    X(zip_discard)                                                                                           \
+    X(zip_error_fini)                                                                                        \
+    X(zip_error_init_with_code)                                                                              \
+    X(zip_error_strerror)                                                                                    \
+    X(zip_fclose)                                                                                            \
+    X(zip_fdopen)                                                                                            \
+    X(zip_file_get_error)                                                                                    \
+    X(zip_fopen_index)                                                                                       \
+    X(zip_fread)                                                                                             \
+    X(zip_get_name)                                                                                          \
+    X(zip_get_num_entries)                                                                                   \
+    X(zip_strerror)
+
+struct ZipLibrary {
+#define MIRAX_ZIP_MEMBER(name) decltype(&::name) name = nullptr;
+    MIRAX_ZIP_ENTRIES(MIRAX_ZIP_MEMBER)
+#undef MIRAX_ZIP_MEMBER
+};
+
+// Null when the library or one of its entries is missing.
+const ZipLibrary* loadedLibzip() {
+    static const ZipLibrary* const loaded = []() -> const ZipLibrary* {
+        static ZipLibrary library;
+        void* handle = dlopen(MIRAX_LIBZIP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return nullptr;
+        bool ok = true;
+#define MIRAX_ZIP_FIND(name)                                                                                 \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                           \
+    ok = ok && library.name;
+        MIRAX_ZIP_ENTRIES(MIRAX_ZIP_FIND)
+#undef MIRAX_ZIP_FIND
+        return ok ? &library : nullptr;
+    }();
+    return loaded;
+}
+
+// Only after GtfsFeed::open found the library.
+const ZipLibrary& libzip() {
+    return *loadedLibzip();
+}
 
 [[noreturn]] void failFile(const QString& file, const QString& message) {
     throw InputFailure(InputError{file, 0, message});
@@ -58,10 +107,12 @@ class FolderFeed : public GtfsFeed {
 class ZipEntrySource : public ByteSource {
   public:
     explicit ZipEntrySource(zip_file_t* f) : m_file(f) {}
-    ~ZipEntrySource() override { zip_fclose(m_file); }
-    qint64 read(char* buffer, qint64 max) override { return zip_fread(m_file, buffer, zip_uint64_t(max)); }
+    ~ZipEntrySource() override { libzip().zip_fclose(m_file); }
+    qint64 read(char* buffer, qint64 max) override {
+        return libzip().zip_fread(m_file, buffer, zip_uint64_t(max));
+    }
     QString errorText() const override {
-        return QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+        return QString::fromUtf8(libzip().zip_error_strerror(libzip().zip_file_get_error(m_file)));
     }
 
   private:
@@ -88,7 +139,7 @@ QString folderName(const QByteArray& folder) {
 class ZipFeed : public GtfsFeed {
   public:
     ZipFeed(zip_t* archive, QString path) : m_zip(archive), m_path(std::move(path)) {}
-    ~ZipFeed() override { zip_discard(m_zip); }
+    ~ZipFeed() override { libzip().zip_discard(m_zip); }
 
     // Finds the one folder (the top or a folder of the zip) that holds the tables. Tables in
     // two folders would mix two feeds, and a table twice would leave one of them unread:
@@ -96,9 +147,9 @@ class ZipFeed : public GtfsFeed {
     std::optional<QString> locateTables() {
         QByteArray folder;
         bool found = false;
-        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        const zip_int64_t count = libzip().zip_get_num_entries(m_zip, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
-            const char* raw = zip_get_name(m_zip, zip_uint64_t(i), 0);
+            const char* raw = libzip().zip_get_name(m_zip, zip_uint64_t(i), 0);
             if (!raw) continue;
             const QByteArray entry(raw);
             const qsizetype slash = entry.lastIndexOf('/');
@@ -122,10 +173,10 @@ class ZipFeed : public GtfsFeed {
     std::unique_ptr<CsvTable> table(const QString& name) const override {
         const zip_int64_t index = m_entries.value(name.toUtf8(), -1);
         if (index < 0) failFile(label(name), QStringLiteral("the feed has no such table"));
-        zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        zip_file_t* f = libzip().zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!f)
-            failFile(label(name),
-                     QStringLiteral("cannot be unpacked: %1").arg(QString::fromUtf8(zip_strerror(m_zip))));
+            failFile(label(name), QStringLiteral("cannot be unpacked: %1")
+                                      .arg(QString::fromUtf8(libzip().zip_strerror(m_zip))));
         return std::make_unique<CsvTable>(std::make_unique<ZipEntrySource>(f), label(name));
     }
     QString label(const QString& name) const override {
@@ -148,21 +199,27 @@ std::unique_ptr<GtfsFeed> GtfsFeed::open(const QString& path, InputError& error)
         error = {path, 0, QStringLiteral("no such feed: neither a folder nor an ordinary file")};
         return nullptr;
     }
+    if (!loadedLibzip()) {
+        error = {path, 0,
+                 QStringLiteral("cannot be opened as a zip: %1 is not installed")
+                     .arg(QLatin1String(MIRAX_LIBZIP_LIBRARY))};
+        return nullptr;
+    }
     const int fd = openRegularFile(path);
     if (fd < 0) {
         error = {path, 0, QStringLiteral("cannot be opened as an ordinary file")};
         return nullptr;
     }
     int code = 0;
-    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once it succeeds
+    zip_t* archive = libzip().zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once it succeeds
     if (!archive) {
         ::close(fd);
         zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        error = {
-            path, 0,
-            QStringLiteral("cannot be opened as a zip: %1").arg(QString::fromUtf8(zip_error_strerror(&ze)))};
-        zip_error_fini(&ze);
+        libzip().zip_error_init_with_code(&ze, code);
+        error = {path, 0,
+                 QStringLiteral("cannot be opened as a zip: %1")
+                     .arg(QString::fromUtf8(libzip().zip_error_strerror(&ze)))};
+        libzip().zip_error_fini(&ze);
         return nullptr;
     }
     auto feed = std::make_unique<ZipFeed>(archive, path);
