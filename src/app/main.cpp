@@ -17,10 +17,14 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/DriveHost.h"
+#include "app/FirstFrame.h"
 #include "app/SystemEnd.h"
 #include "core/BoardOperations.h"
 #include "core/platform/SessionBus.h"
 #include "core/platform/SettingsLocation.h"
+#include "devices/sound/PlatformAudio.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
 
 namespace {
 
@@ -132,7 +136,6 @@ int main(int argc, char** argv) {
         QCoreApplication::setLibraryPaths(paths);
     }
     QApplication::setApplicationName(QStringLiteral("miraxboard"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
     // The board is a Japanese product: Japanese dates in the pickers, and はい/いいえ on Qt's own buttons.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QTranslator qtTranslator;
@@ -163,6 +166,12 @@ int main(int argc, char** argv) {
     app.setSettingsPath(location.path);
     app.setExamplesDir(installedExamples());
     app.start();
+    // What the first frame does not show waits for it: the icon (its loading scans the image
+    // plug-ins) and the soundfont (its load competes with the windows for the machine).
+    mirax::afterFirstFrame({app.form1, app.ctl}, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
+        mirax::preparePlatformAudio();
+    });
     if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
     // --route and --drive act once the event loop runs, as a user's first press would.
     if (commandLine.routeRequested())

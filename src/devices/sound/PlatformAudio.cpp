@@ -4,10 +4,20 @@
 
 namespace mirax {
 
-AudioDevice* platformAudioDevice() {
+namespace {
+SdlAudioDevice* sdlDevice() {
     // Lives until the process ends (the program leaves through _exit).
     static SdlAudioDevice* device = new SdlAudioDevice();
     return device;
+}
+} // namespace
+
+AudioDevice* platformAudioDevice() {
+    return sdlDevice();
+}
+
+void preparePlatformAudio() {
+    sdlDevice()->prepare();
 }
 
 } // namespace mirax

@@ -7,6 +7,8 @@ class SpeechEngine;
 
 // The process's audio device (never null: silent when no device can be opened).
 AudioDevice* platformAudioDevice();
+// Lets the audio device go on to what it needs only later (the soundfont), in the background.
+void preparePlatformAudio();
 // The process's speech engine (never null; unavailable when the engine is missing).
 SpeechEngine* platformSpeechEngine();
 
