@@ -47,11 +47,17 @@ QStringList pressed(const test::FakeBoard& b) {
 
 struct Run {
     test::FakeBoard board;
-    GpsDrive drive;
+    GpsDrive drive{board};
     QStringList log;
-    explicit Run(bool announcements = true) : drive(board, 57, route()) {
+    explicit Run(bool announcements = true) {
         fillBoard(board, announcements);
         QObject::connect(&drive, &GpsDrive::logged, [this](const QString& l) { log << l; });
+    }
+    bool start() { return drive.start(57, route()).isEmpty(); }
+    // A fix, and the presses it queues.
+    void fix(const PositionFix& f) {
+        drive.onFix(f);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     }
 };
 } // namespace
@@ -65,29 +71,29 @@ class TestGpsDrive : public QObject {
     // each stop (it speaks the next and steps to it), 到着 at the last stop's radius.
     void drivesTheRoute() {
         Run r;
-        QVERIFY(r.drive.start());
+        QVERIFY(r.start());
         QCOMPARE(pressed(r.board), QStringList{"setRoute"});
         QCOMPARE(r.board.route, 57);
-        r.drive.onFix(east(0, 0));
+        r.fix(east(0, 0));
         int t = 0;
         for (double m = 15; m <= 1200; m += 15)
-            r.drive.onFix(east(++t, m));
+            r.fix(east(++t, m));
         QCOMPARE(r.log, (QStringList{"06:26:00\t送り\t1\t停留所1", "06:26:04\t送り\t2\t停留所2",
                                      "06:26:24\t送り\t3\t停留所3", "06:26:44\t送り\t4\t停留所4",
                                      "06:27:04\t送り\t5\t停留所5", "06:27:18\t到着\t5\t停留所5"}));
         QVERIFY(!r.drive.running());
         QCOMPARE(r.board.state().announcement, 5);
         // Nothing after the end.
-        r.drive.onFix(east(200, 0));
+        r.fix(east(200, 0));
         QCOMPARE(r.log.size(), 6);
     }
 
     // Without an announcement file every step is a データ送り; nothing is spoken.
     void routeWithoutAnnouncements() {
         Run r(false);
-        QVERIFY(r.drive.start());
-        r.drive.onFix(east(0, 0));
-        r.drive.onFix(east(5, 60));
+        QVERIFY(r.start());
+        r.fix(east(0, 0));
+        r.fix(east(5, 60));
         QCOMPARE(r.log, QStringList{"06:26:05\tデータ送り\t2\t停留所2"});
         QVERIFY(!pressed(r.board).contains("announceNext"));
     }
@@ -96,15 +102,15 @@ class TestGpsDrive : public QObject {
     // once step silently up to the one before, then the next is announced.
     void holdsAndCatchesUp() {
         Run r;
-        QVERIFY(r.drive.start());
-        QSignalSpy changed(&r.drive, &GpsDrive::fixStateChanged);
-        r.drive.onFix(east(0, 0));
+        QVERIFY(r.start());
+        QSignalSpy changed(&r.drive, &GpsDrive::changed);
+        r.fix(east(0, 0));
         QCOMPARE(r.drive.fixText(), "GPS: 測位中");
         r.drive.onFixLost(kT0.addSecs(5));
         r.drive.onFixLost(kT0.addSecs(6));
         QCOMPARE(r.drive.fixText(), "GPS: 測位なし");
         r.board.presses.clear();
-        r.drive.onFix(east(60, 905));
+        r.fix(east(60, 905));
         QCOMPARE(pressed(r.board), (QStringList{"dataNext", "dataNext", "announceNext"}));
         QCOMPARE(r.log.mid(1),
                  (QStringList{"06:26:05\t測位なし\t1\t停留所1", "06:27:00\t測位回復\t1\t停留所1",
@@ -117,25 +123,58 @@ class TestGpsDrive : public QObject {
     // says so; a refused step (表示消去) is tried again with the next fix.
     void followsTheBoard() {
         Run r;
-        QVERIFY(r.drive.start());
-        r.drive.onFix(east(0, 0));
+        QVERIFY(r.start());
+        r.fix(east(0, 0));
         r.board.dataNext(); // to stop 2 by hand, still standing at stop 1
         QCOMPARE(r.log.last(), "06:26:00\t手動\t2\t停留所2");
         QCOMPARE(r.drive.detector().record(), 2);
-        r.drive.onFix(east(20, 300));
+        r.fix(east(20, 300));
         r.board.cleared = true;
-        r.drive.onFix(east(30, 360));
+        r.fix(east(30, 360));
         QCOMPARE(r.board.state().record, 2);
         r.board.cleared = false;
-        r.drive.onFix(east(31, 375));
+        r.fix(east(31, 375));
         QCOMPARE(r.log.last(), "06:26:31\t送り\t3\t停留所3");
+    }
+
+    // A long name scrolls inside the press that showed it: the next press of a catch-up runs
+    // inside that scroll, and each is made and logged once, in order.
+    void pressesInsideAScroll() {
+        Run r;
+        QVERIFY(r.start());
+        int depth = 0, deepest = 0;
+        r.board.insidePress = [&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            --depth;
+        };
+        r.fix(east(0, 0));
+        r.fix(east(100, 1200));
+        QCOMPARE(r.log, (QStringList{"06:26:00\t送り\t1\t停留所1", "06:27:40\tデータ送り\t2\t停留所2",
+                                     "06:27:40\tデータ送り\t3\t停留所3", "06:27:40\tデータ送り\t4\t停留所4",
+                                     "06:27:40\t送り\t5\t停留所5", "06:27:40\t到着\t5\t停留所5"}));
+        QVERIFY(deepest > 1);
+        QCOMPARE(r.drive.phase(), GpsDrive::Phase::Ended);
+    }
+
+    // A stops file of another route's length is refused with the file named; so is a second start.
+    void refusesWhatDoesNotFit() {
+        Run r;
+        r.board.names.removeLast();
+        QCOMPARE(r.drive.start(57, route(), {}, "/data/57stops.csv"),
+                 "/data/57stops.csv has 5 records, route 57 has 4");
+        QVERIFY(!r.drive.active());
+        r.board.names << "停留所5";
+        QVERIFY(r.start());
+        QCOMPARE(r.drive.start(57, route()), "a drive is already running");
     }
 
     // Another route set by hand ends the drive.
     void anotherRouteEndsIt() {
         Run r;
-        QVERIFY(r.drive.start());
-        QSignalSpy finished(&r.drive, &GpsDrive::finished);
+        QVERIFY(r.start());
+        QSignalSpy finished(&r.drive, &GpsDrive::ended);
         r.board.setRoute(12, 1);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!r.drive.running());

@@ -1,13 +1,12 @@
 #include "core/drive/GpsDrive.h"
 
-#include "core/BoardOperations.h"
+#include <QTimer>
+
 #include "core/drive/DriveLog.h"
 
 namespace mirax::drive {
 
-GpsDrive::GpsDrive(BoardOperations& board, int route, QList<StopPoint> stops, StopRadii radii,
-                   QObject* parent)
-    : QObject(parent), m_board(board), m_route(route), m_detector(std::move(stops), radii) {
+GpsDrive::GpsDrive(BoardOperations& board, QObject* parent) : QObject(parent), m_board(board) {
     connect(&m_board, &BoardOperations::stateChanged, this, &GpsDrive::onBoardChanged);
 }
 
@@ -29,108 +28,175 @@ QString GpsDrive::fixText() const {
     return QStringLiteral("GPS: 待機中");
 }
 
-bool GpsDrive::start() {
-    m_acting = true;
-    const bool set = m_board.setRoute(m_route, 1);
-    m_acting = false;
-    if (!set) return false;
-    m_running = true;
-    m_welcomePending = true;
+QString GpsDrive::start(int route, QList<StopPoint> stops, StopRadii radii, const QString& stopsFile) {
+    if (active()) return QStringLiteral("a drive is already running");
+    const QString file = stopsFile.isEmpty() ? QStringLiteral("the stops file") : stopsFile;
+    if (stops.isEmpty()) return QStringLiteral("%1 has no stops").arg(file);
+    m_route = route;
+    m_detector = StopDetector(std::move(stops), radii);
     m_fix = Fix::Waiting;
-    m_expectedRecord = m_board.state().record;
-    m_detector.resync(m_expectedRecord);
-    return true;
+    m_welcomePending = true;
+    m_arrived = m_refused = false;
+    m_pending.reset();
+    m_lastFixTime = {};
+    m_log.clear();
+    m_phase = Phase::Starting;
+    emit changed();
+    // The route set shows record 1 after its lamp test and says so before it draws the name;
+    // a long first name then scrolls inside the route set: the drive begins at that moment.
+    const bool set = m_board.setRoute(route, 1);
+    if (m_phase == Phase::Starting) {
+        const BoardState st = m_board.state();
+        if (set && st.route == route && st.record == 1) {
+            begin();
+        } else {
+            m_phase = Phase::Idle;
+            emit changed();
+            return QStringLiteral("route %1 could not be set").arg(route);
+        }
+    }
+    if (m_phase == Phase::Running && m_board.state().recordCount != m_detector.stops().size()) {
+        const QString why = QStringLiteral("%1 has %2 records, route %3 has %4")
+                                .arg(file)
+                                .arg(m_detector.stops().size())
+                                .arg(route)
+                                .arg(m_board.state().recordCount);
+        m_phase = Phase::Idle;
+        emit changed();
+        return why;
+    }
+    return {};
+}
+
+void GpsDrive::begin() {
+    m_phase = Phase::Running;
+    m_expected = m_target = 1;
+    m_detector.resync(1);
+    emit changed();
 }
 
 void GpsDrive::stop() {
-    if (!m_running) return;
-    m_running = false;
-    emit finished();
+    if (!active()) return;
+    finish(action::kStop);
 }
 
-void GpsDrive::log(const QDateTime& time, const QString& action) {
-    const BoardState st = m_board.state();
-    emit logged(logLine(time, action, st.record, st.stopName));
+void GpsDrive::finish(const QString& action) {
+    write(m_lastFixTime, action);
+    m_phase = Phase::Ended;
+    m_pending.reset();
+    emit changed();
+    emit ended();
 }
 
-void GpsDrive::act(bool announce, const QDateTime& time) {
+void GpsDrive::write(const QDateTime& time, const QString& action) {
     const BoardState st = m_board.state();
-    m_acting = true;
-    bool done = false;
-    QString action;
-    if (announce && st.hasAnnouncements && st.nextAnnouncementSteps) {
-        action = action::kAnnounce;
-        done = m_board.announceNext();
-    } else {
-        action = action::kStep;
-        done = m_board.dataNext();
-    }
-    m_acting = false;
-    m_expectedRecord = m_board.state().record;
-    if (done) log(time, action);
+    const QString line = logLine(time, action, st.record, st.stopName);
+    m_log << line;
+    emit logged(line);
 }
 
 void GpsDrive::onFix(const PositionFix& fix) {
-    if (!m_running) return;
+    if (!running()) return;
     m_lastFixTime = fix.time;
     if (m_fix != Fix::Good) {
         const bool wasLost = m_fix == Fix::Lost;
         m_fix = Fix::Good;
-        if (wasLost) log(fix.time, action::kFixBack);
-        emit fixStateChanged();
+        if (wasLost) write(fix.time, action::kFixBack);
+        emit changed();
     }
     if (m_welcomePending) {
         // The welcome, once the bus is known to be somewhere: the first entry when it does not
         // step the board.
         m_welcomePending = false;
         const BoardState st = m_board.state();
-        if (st.hasAnnouncements && !st.nextAnnouncementSteps) {
-            m_acting = true;
-            const bool spoken = m_board.announceNext();
-            m_acting = false;
-            if (spoken) log(fix.time, action::kAnnounce);
+        if (st.hasAnnouncements && !st.nextAnnouncementSteps && st.record == 1) {
+            write(fix.time, action::kAnnounce);
+            m_board.announceNext();
+            if (!running()) return;
         }
     }
     const StopDetector::Outcome out = m_detector.feed(fix);
-    if (out.target > 0) {
-        // A jump of several stops steps silently up to the one before and announces the last.
-        while (m_running && m_board.state().record < out.target - 1) {
-            const int before = m_board.state().record;
-            act(false, fix.time);
-            if (m_board.state().record == before) break; // refused: the board is not stepping
-        }
-        if (m_running && m_board.state().record < out.target) act(true, fix.time);
-        // A refused step (as during 表示消去) leaves the board behind: detect from where it is.
-        if (m_board.state().record != m_detector.record()) m_detector.resync(m_board.state().record);
-    }
-    if (out.finished && m_running) {
-        log(fix.time, action::kArrive);
-        m_running = false;
-        emit finished();
-    }
+    if (out.target > m_target) m_target = out.target;
+    if (out.finished) m_arrived = true;
+    m_refused = false;
+    advance();
 }
 
 void GpsDrive::onFixLost(const QDateTime& since) {
-    if (!m_running || m_fix == Fix::Lost) return;
+    if (!running() || m_fix == Fix::Lost) return;
     m_fix = Fix::Lost;
-    log(since, action::kNoFix);
-    emit fixStateChanged();
+    write(since, action::kNoFix);
+    emit changed();
+}
+
+void GpsDrive::advance() {
+    m_advanceQueued = false;
+    if (!running() || m_refused || m_pending) return;
+    const int record = m_board.state().record;
+    // Several stops at once: silently up to the one before, then the next is announced.
+    if (record < m_target - 1) {
+        press(action::kStep, false);
+    } else if (record < m_target) {
+        press(action::kAnnounce, true);
+    } else if (m_arrived) {
+        finish(action::kArrive);
+    }
+}
+
+void GpsDrive::press(const QString& action, bool announce) {
+    const BoardState st = m_board.state();
+    QString what = action;
+    bool viaAnnouncement = announce && st.hasAnnouncements && st.nextAnnouncementSteps;
+    if (announce && !viaAnnouncement) what = action::kStep;
+    m_pending = Pending{what, st.record, st.record + 1};
+    // The next press (or 到着) comes from the event loop: inside this press's scroll, if any.
+    if (!m_advanceQueued) {
+        m_advanceQueued = true;
+        QTimer::singleShot(0, this, &GpsDrive::advance);
+    }
+    const bool done = viaAnnouncement ? m_board.announceNext() : m_board.dataNext();
+    if (m_pending && m_pending->from == st.record && m_pending->to == st.record + 1 &&
+        m_board.state().record == st.record) {
+        // Nothing moved: refused (as during 表示消去), or at the last record already.
+        m_pending.reset();
+        if (!done) {
+            m_refused = true;
+            write(m_lastFixTime, what + action::kRefused);
+        }
+    }
 }
 
 void GpsDrive::onBoardChanged() {
-    if (!m_running || m_acting) return;
+    if (!active()) return;
     const BoardState st = m_board.state();
-    if (st.route != m_route) {
-        log(m_lastFixTime, action::kStop);
-        m_running = false;
-        emit finished();
+    if (m_phase == Phase::Starting) {
+        if (st.route == m_route && st.record == 1) begin();
         return;
     }
-    if (st.record == m_expectedRecord || st.record <= 0) return;
+    if (st.route != m_route) {
+        finish(action::kStop);
+        return;
+    }
+    if (m_pending) {
+        if (st.record == m_pending->to) {
+            const QString what = m_pending->action;
+            m_pending.reset();
+            m_expected = st.record;
+            write(m_lastFixTime, what);
+            if (!m_advanceQueued) {
+                m_advanceQueued = true;
+                QTimer::singleShot(0, this, &GpsDrive::advance);
+            }
+            return;
+        }
+        if (st.record == m_pending->from) return; // our press, not there yet
+        m_pending.reset();
+    }
+    if (st.record == m_expected || st.record <= 0) return;
     // A press on the panel: drive on from where the board now is.
-    m_expectedRecord = st.record;
+    m_expected = m_target = st.record;
     m_detector.resync(st.record);
-    log(m_lastFixTime, action::kHand);
+    write(m_lastFixTime, action::kHand);
 }
 
 } // namespace mirax::drive
