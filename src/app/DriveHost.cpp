@@ -1,20 +1,41 @@
 #include "app/DriveHost.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <cstdio>
 
 #include "app/App.h"
 #include "core/BoardOperations.h"
 #include "core/drive/DriveLog.h"
 #include "core/formats/TapeFile.h"
+#include "ui/board/Form1.h"
 #include "ui/options/frmOption.h"
 
 namespace mirax {
 
-DriveHost::DriveHost(App& app, BoardOperations& board) : m_app(app), m_timetable(board, m_timer) {
+DriveHost::DriveHost(App& app, BoardOperations& board)
+    : m_app(app), m_timetable(board, m_timer), m_gps(board) {
     // Standard output gets every line at once: users pipe it and sync videos against it.
     connect(&m_timetable, &drive::TimetableDrive::logLine, this,
             [](const QString& line) { drive::writeLogLine(stdout, line); });
+    connect(&m_gps, &drive::GpsDrive::logged, this, [this](const QString& line) {
+        drive::writeLogLine(stdout, line);
+        if (m_window) m_window->appendLog(line);
+    });
+    connect(&m_gps, &drive::GpsDrive::changed, this, [this] {
+        if (m_gpsPage) m_gpsPage->setFixText(m_gps.fixText());
+    });
+    // The feed stops with the drive; it goes at the next start (this may run inside its signal).
+    connect(&m_gps, &drive::GpsDrive::ended, this, [this] {
+        if (m_feed) m_feed->stop();
+    });
+    // One drive at a time: the timetable's start ends a GPS drive.
+    connect(&m_timetable, &drive::TimetableDrive::changed, this, [this] {
+        if (m_timetable.phase() == drive::TimetableDrive::Phase::Starting && m_gps.active()) m_gps.stop();
+    });
 }
 
 DriveHost::~DriveHost() {
@@ -41,6 +62,7 @@ DriveWindow::StopsLookup DriveHost::findStops(int route) const {
 DriveWindow* DriveHost::openWindow() {
     if (!m_window) {
         m_window = new DriveWindow(m_timetable, [this](int route) { return findStops(route); });
+        addGpsPage();
         if (BoardOperations* ops = m_app.operations()) m_window->setRoute(ops->state().route);
     } else if (!m_timetable.active()) {
         if (BoardOperations* ops = m_app.operations(); ops && ops->state().route > 0)
@@ -63,6 +85,78 @@ QString DriveHost::startTimetable(int route, const QString& tripId, int speed, i
     options.stopsFile = QDir::toNativeSeparators(found.path);
     if (m_window) m_window->setRoute(route);
     return m_timetable.start(found.read.table, options);
+}
+
+drive::StopRadii DriveHost::radii() const {
+    drive::StopRadii r;
+    if (m_app.form1) {
+        r.arrivalMeters = m_app.form1->view().gpsArrival;
+        r.departureMeters = m_app.form1->view().gpsDeparture;
+    }
+    return r.normalized();
+}
+
+void DriveHost::addGpsPage() {
+    m_gpsPage = new GpsDrivePage;
+    const drive::StopRadii r = radii();
+    m_gpsPage->setRadii(int(r.arrivalMeters), int(r.departureMeters));
+    m_gpsPage->setFixText(m_gps.fixText());
+    m_gpsMode = m_window->addModePage(QStringLiteral("GPS"), m_gpsPage);
+    connect(m_gpsPage, &GpsDrivePage::radiiChanged, this, [this](int arrival, int departure) {
+        if (m_app.form1) m_app.form1->setGpsRadii(arrival, departure);
+    });
+    connect(m_window, &DriveWindow::startRequested, this, [this](int mode) {
+        if (mode != m_gpsMode) return;
+        const bool nmea = m_gpsPage->source() == GpsDrivePage::Source::Nmea;
+        if (nmea && m_gpsPage->sourceText().isEmpty()) {
+            m_window->messageLabel->setText(
+                QStringLiteral("NMEA の受信元 (デバイスかファイル) を入力してください。"));
+            return;
+        }
+        m_window->logView->clear();
+        const QString error =
+            startGps(m_window->route(), nmea ? QString() : m_gpsPage->sourceText(),
+                     nmea ? m_gpsPage->sourceText() : QString(), m_window->speedBox->value());
+        m_window->messageLabel->setText(error);
+    });
+    connect(m_window, &DriveWindow::stopRequested, this, [this](int mode) {
+        if (mode == m_gpsMode) m_gps.stop();
+    });
+    if (m_gps.active()) m_window->modeList->setCurrentIndex(m_gpsMode);
+}
+
+QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea, int speed) {
+    if (m_gps.active() || m_timetable.active()) return QStringLiteral("a drive is already running");
+    const DriveWindow::StopsLookup found = findStops(route);
+    if (!found.read.ok()) return found.read.error->text();
+    const QString file = QDir::toNativeSeparators(found.path);
+    if (!found.read.table.hasPositions())
+        return QStringLiteral(
+                   "%1 has no stop positions (lat, lon) for every record: the GPS drive needs them")
+            .arg(file);
+    QList<drive::StopPoint> stops;
+    for (const drive::StopRow& row : found.read.table.rows)
+        stops.append({row.record, row.stopName, row.lat, row.lon});
+    QString error;
+    std::unique_ptr<PositionSource> source = makePositionSource(gpsd, nmea, speed, &error);
+    if (!source) return error;
+    if (m_feed) m_feed->stop();
+    m_feed.reset();
+    if (m_window) m_window->setRoute(route);
+    error = m_gps.start(route, stops, radii(), file);
+    if (!error.isEmpty()) return error;
+    m_feed = std::make_unique<PositionFeed>(std::move(source));
+    // Queued: a press can run on (a long name scrolls inside it), and the feed must not be
+    // inside it meanwhile.
+    connect(m_feed.get(), &PositionFeed::fix, &m_gps, &drive::GpsDrive::onFix, Qt::QueuedConnection);
+    connect(m_feed.get(), &PositionFeed::fixLost, &m_gps, &drive::GpsDrive::onFixLost, Qt::QueuedConnection);
+    connect(m_feed.get(), &PositionFeed::message, this, [this](const QString& text) {
+        std::fprintf(stderr, "miraxboard: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (m_gpsPage) m_gpsPage->setSourceMessage(text);
+    });
+    m_feed->start();
+    return {};
 }
 
 } // namespace mirax

@@ -1,13 +1,17 @@
 #pragma once
-// The drives of the board in the running program: the timetable drive on the panel's
-// operating interface, its 運行 window, its log on standard output, and where a route's
-// stops file is found (beside its fare file, in the fare data folder).
+// The drives of the board in the running program: the timetable drive and the GPS drive on
+// the panel's operating interface, the 運行 window, their log on standard output, and where
+// a route's stops file is found (beside its fare file, in the fare data folder).
 #include <QObject>
 #include <QString>
+#include <memory>
 
+#include "core/drive/GpsDrive.h"
 #include "core/drive/TimetableDrive.h"
 #include "core/drive/WakeTimer.h"
+#include "devices/position/PositionFeed.h"
 #include "ui/drive/DriveWindow.h"
+#include "ui/drive/GpsDrivePage.h"
 
 namespace mirax {
 
@@ -31,11 +35,24 @@ class DriveHost : public QObject {
     // The timetable drive as the command line asks for it; empty when it runs, else why not.
     QString startTimetable(int route, const QString& tripId, int speed, int fromSeconds);
 
+    drive::GpsDrive& gps() { return m_gps; }
+    PositionFeed* positionFeed() const { return m_feed.get(); }
+    // The GPS drive from `gpsd` (HOST:PORT, empty for the local gpsd) or `nmea` (a serial
+    // device or a file replayed at `speed`); empty when it runs, else why not.
+    QString startGps(int route, const QString& gpsd, const QString& nmea, int speed);
+
   private:
+    void addGpsPage();
+    drive::StopRadii radii() const;
+
     App& m_app;
     drive::ClockWakeTimer m_timer;
     drive::TimetableDrive m_timetable;
+    drive::GpsDrive m_gps;
+    std::unique_ptr<PositionFeed> m_feed;
     DriveWindow* m_window = nullptr;
+    GpsDrivePage* m_gpsPage = nullptr;
+    int m_gpsMode = -1;
 };
 
 } // namespace mirax

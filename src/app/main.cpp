@@ -190,10 +190,13 @@ int main(int argc, char** argv) {
                                  error.toLocal8Bit().constData());
                 break;
             }
-            case mirax::BoardCommandLine::Drive::Gps:
-                std::fprintf(stderr, "miraxboard: --drive gps is not available in this build\n");
-                app.operations()->setRoute(commandLine.route(), commandLine.section());
+            case mirax::BoardCommandLine::Drive::Gps: {
+                const QString error = app.driveHost()->startGps(
+                    commandLine.route(), commandLine.gpsd(), commandLine.nmeaSource(), commandLine.speed());
+                if (!error.isEmpty())
+                    std::fprintf(stderr, "miraxboard: --drive gps: %s\n", error.toLocal8Bit().constData());
                 break;
+            }
             }
         });
     // From here a shutdown, logout, SIGTERM, SIGHUP or SIGINT saves the settings before the end.

@@ -158,6 +158,20 @@ class TestGpsDrive : public QObject {
         QCOMPARE(r.drive.phase(), GpsDrive::Phase::Ended);
     }
 
+    // The fix is lost while a press is still on its way (inside its scroll): the press's line,
+    // with the time of the fix that made it, comes first.
+    void logStaysInOrder() {
+        Run r;
+        QVERIFY(r.start());
+        r.fix(east(0, 0));
+        bool once = true;
+        r.board.insidePress = [&] {
+            if (std::exchange(once, false)) r.drive.onFixLost(kT0.addSecs(15));
+        };
+        r.fix(east(10, 60));
+        QCOMPARE(r.log.mid(1), (QStringList{"06:26:10\t送り\t2\t停留所2", "06:26:15\t測位なし\t2\t停留所2"}));
+    }
+
     // A stops file of another route's length is refused with the file named; so is a second start.
     void refusesWhatDoesNotFit() {
         Run r;
@@ -189,8 +203,11 @@ class TestGpsDrive : public QObject {
         QTest::newRow("stream runs on without a fix") << 1.0 << QList<int>{1, 3, 6} << 600LL << true;
         QTest::newRow("exactly five seconds is still a fix") << 1.0 << QList<int>{5} << 600LL << false;
         QTest::newRow("quiet stream, clock") << 1.0 << QList<int>{} << 5001LL << true;
-        QTest::newRow("quiet replay at x60") << 60.0 << QList<int>{} << 90LL << true;
-        QTest::newRow("replay at x60 in time") << 60.0 << QList<int>{} << 80LL << false;
+        QTest::newRow("quiet replay at x2") << 2.0 << QList<int>{} << 2501LL << true;
+        QTest::newRow("replay at x2 in time") << 2.0 << QList<int>{} << 2500LL << false;
+        // A busy program holds a fast replay up: no less than 1.5 s of the clock.
+        QTest::newRow("replay at x60 held up") << 60.0 << QList<int>{} << 1400LL << false;
+        QTest::newRow("quiet replay at x60") << 60.0 << QList<int>{} << 1501LL << true;
     }
     void watchdog() {
         QFETCH(double, rate);

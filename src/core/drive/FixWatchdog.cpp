@@ -1,6 +1,7 @@
 #include "core/drive/FixWatchdog.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace mirax::drive {
@@ -18,7 +19,9 @@ void FixWatchdog::begin(qint64 nowMs) {
 }
 
 qint64 FixWatchdog::allowedClockMs() const {
-    return qint64(std::ceil(double(kMaxAgeMs) / m_rate));
+    // A fast replay is held up by a busy program as much as by a quiet stream; a gap inside
+    // the stream is seen by the stream's own times.
+    return std::max(kMinClockMs, qint64(std::ceil(double(kMaxAgeMs) / m_rate)));
 }
 
 qint64 FixWatchdog::dayMsTo(const QTime& a, const QTime& b) {

@@ -12,6 +12,8 @@ namespace mirax::drive {
 class FixWatchdog {
   public:
     static constexpr qint64 kMaxAgeMs = 5000;
+    // The least clock time without any fix that counts as none, whatever the rate.
+    static constexpr qint64 kMinClockMs = 1500;
 
     // `rate`: stream seconds per clock second (a file replayed at ×N has rate N).
     explicit FixWatchdog(double rate = 1.0);

@@ -1,6 +1,7 @@
 #include "core/drive/GpsDrive.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "core/drive/DriveLog.h"
 
@@ -38,6 +39,7 @@ QString GpsDrive::start(int route, QList<StopPoint> stops, StopRadii radii, cons
     m_welcomePending = true;
     m_arrived = m_refused = false;
     m_pending.reset();
+    m_held.clear();
     m_lastFixTime = {};
     m_log.clear();
     m_phase = Phase::Starting;
@@ -91,8 +93,25 @@ void GpsDrive::finish(const QString& action) {
 void GpsDrive::write(const QDateTime& time, const QString& action) {
     const BoardState st = m_board.state();
     const QString line = logLine(time, action, st.record, st.stopName);
+    // While a press is on its way its line comes first: the log stays in the order of events.
+    if (m_pending) {
+        m_held << line;
+        return;
+    }
     m_log << line;
     emit logged(line);
+}
+
+void GpsDrive::writePending(const Pending& done) {
+    const BoardState st = m_board.state();
+    const QString line = logLine(done.time, done.action, st.record, st.stopName);
+    m_log << line;
+    emit logged(line);
+    const QStringList held = std::exchange(m_held, {});
+    for (const QString& l : held) {
+        m_log << l;
+        emit logged(l);
+    }
 }
 
 void GpsDrive::onFix(const PositionFix& fix) {
@@ -148,7 +167,7 @@ void GpsDrive::press(const QString& action, bool announce) {
     QString what = action;
     bool viaAnnouncement = announce && st.hasAnnouncements && st.nextAnnouncementSteps;
     if (announce && !viaAnnouncement) what = action::kStep;
-    m_pending = Pending{what, st.record, st.record + 1};
+    m_pending = Pending{what, st.record, st.record + 1, m_lastFixTime};
     // The next press (or 到着) comes from the event loop: inside this press's scroll, if any.
     if (!m_advanceQueued) {
         m_advanceQueued = true;
@@ -158,10 +177,18 @@ void GpsDrive::press(const QString& action, bool announce) {
     if (m_pending && m_pending->from == st.record && m_pending->to == st.record + 1 &&
         m_board.state().record == st.record) {
         // Nothing moved: refused (as during 表示消去), or at the last record already.
+        Pending refused = *m_pending;
         m_pending.reset();
         if (!done) {
             m_refused = true;
-            write(m_lastFixTime, what + action::kRefused);
+            refused.action += action::kRefused;
+            writePending(refused);
+        } else {
+            const QStringList held = std::exchange(m_held, {});
+            for (const QString& l : held) {
+                m_log << l;
+                emit logged(l);
+            }
         }
     }
 }
@@ -179,10 +206,10 @@ void GpsDrive::onBoardChanged() {
     }
     if (m_pending) {
         if (st.record == m_pending->to) {
-            const QString what = m_pending->action;
+            const Pending done = *m_pending;
             m_pending.reset();
             m_expected = st.record;
-            write(m_lastFixTime, what);
+            writePending(done);
             if (!m_advanceQueued) {
                 m_advanceQueued = true;
                 QTimer::singleShot(0, this, &GpsDrive::advance);
@@ -191,6 +218,11 @@ void GpsDrive::onBoardChanged() {
         }
         if (st.record == m_pending->from) return; // our press, not there yet
         m_pending.reset();
+        const QStringList held = std::exchange(m_held, {});
+        for (const QString& l : held) {
+            m_log << l;
+            emit logged(l);
+        }
     }
     if (st.record == m_expected || st.record <= 0) return;
     // A press on the panel: drive on from where the board now is.

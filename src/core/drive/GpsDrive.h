@@ -5,8 +5,8 @@
 //
 // A press does not wait for the board: a long name scrolls inside the press that showed it,
 // and the next press runs inside that scroll as a hand press would. So each press is made
-// from a queued call of its own, set up before the press, and its log line is written when
-// the board shows the record it stepped to.
+// from a queued call of its own, set up before the press, and its log line (with the time of
+// the fix that made it) is written when the board shows the record it stepped to.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -60,12 +60,14 @@ class GpsDrive : public QObject {
         QString action;
         int from;
         int to;
+        QDateTime time; // of the fix that made the press
     };
 
     void begin();
     void advance();
     void press(const QString& action, bool announce);
     void write(const QDateTime& time, const QString& action);
+    void writePending(const Pending& done);
     void onBoardChanged();
     void finish(const QString& action);
 
@@ -83,6 +85,7 @@ class GpsDrive : public QObject {
     std::optional<Pending> m_pending;
     QDateTime m_lastFixTime;
     QStringList m_log;
+    QStringList m_held; // lines that came while a press was on its way
 };
 
 } // namespace mirax::drive

@@ -41,6 +41,11 @@ ViewSettings ViewSettings::fromText(const QByteArray& text) {
             parseBool(value, s.fullScreen);
         } else if (key == "alwaysOnTop") {
             parseBool(value, s.alwaysOnTop);
+        } else if (key == "gpsArrival" || key == "gpsDeparture") {
+            bool ok = false;
+            const int v = value.toInt(&ok);
+            if (ok && v >= kMinRadius && v <= kMaxRadius)
+                (key == "gpsArrival" ? s.gpsArrival : s.gpsDeparture) = v;
         }
     }
     return s;
@@ -51,6 +56,8 @@ QByteArray ViewSettings::toText() const {
     out += "scale=" + QByteArray::number(scale) + '\n';
     out += QByteArray("fullScreen=") + (fullScreen ? "true" : "false") + '\n';
     out += QByteArray("alwaysOnTop=") + (alwaysOnTop ? "true" : "false") + '\n';
+    out += "gpsArrival=" + QByteArray::number(gpsArrival) + '\n';
+    out += "gpsDeparture=" + QByteArray::number(gpsDeparture) + '\n';
     return out;
 }
 

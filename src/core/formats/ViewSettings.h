@@ -1,7 +1,7 @@
 #pragma once
 // How the board is presented on this user's screen: its whole-number scale, full
-// screen and always-on-top. Kept per user beside the speech settings, never in the
-// board's settings file, whose layout is fixed.
+// screen and always-on-top; and the GPS drive's radii round a stop. Kept per user beside
+// the speech settings, never in the board's settings file, whose layout is fixed.
 #include <QByteArray>
 #include <QString>
 
@@ -13,9 +13,15 @@ struct ViewSettings {
     // A larger file is not ours: it is not read.
     static constexpr qint64 kMaxFileBytes = 4096;
 
+    // The GPS drive's radii round a stop, in metres (the 運行 window's settings).
+    static constexpr int kMinRadius = 5;
+    static constexpr int kMaxRadius = 1000;
+
     int scale = 1;
     bool fullScreen = false;
     bool alwaysOnTop = false;
+    int gpsArrival = 30;
+    int gpsDeparture = 50;
 
     // Plain "key=value" lines; unknown keys, bad values and values out of range
     // leave their defaults.

@@ -110,15 +110,19 @@ void NmeaFileSource::pump() {
         out += m_lines[m_next].text;
         ++m_next;
     }
+    const bool last = m_next >= m_lines.size();
+    // The next wake-up is set before the sentences go out: whatever they start may run on
+    // for a while, and the replay goes on inside it.
+    if (!last) {
+        const qint64 due = m_startMs + qint64(std::llround(m_lines[m_next].offsetMs / m_speed));
+        m_timer.start(int(std::clamp<qint64>(due - now, 1, 1000)));
+    }
     // Raw bytes again so that the same sentence filter applies as for a receiver.
     if (!out.isEmpty()) takeBytes(out);
-    if (m_next >= m_lines.size()) {
+    if (last && m_running) {
         m_running = false;
         emit ended();
-        return;
     }
-    const qint64 due = m_startMs + qint64(std::llround(m_lines[m_next].offsetMs / m_speed));
-    m_timer.start(int(std::clamp<qint64>(due - now, 1, 1000)));
 }
 
 } // namespace mirax

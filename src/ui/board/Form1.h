@@ -47,6 +47,8 @@ class Form1 : public QWidget {
     void setScale(int scale);
     void setFullScreen(bool on);
     void setAlwaysOnTop(bool on);
+    // The GPS drive's radii, kept with the view.
+    void setGpsRadii(int arrival, int departure);
     // The window that shows the board: the board itself at one to one, else its view.
     QWidget* shownWindow();
     BoardView* presenter() const { return m_presenter; }

@@ -68,6 +68,13 @@ void Form1::setAlwaysOnTop(bool on) {
     saveView();
 }
 
+void Form1::setGpsRadii(int arrival, int departure) {
+    if (m_view.gpsArrival == arrival && m_view.gpsDeparture == departure) return;
+    m_view.gpsArrival = arrival;
+    m_view.gpsDeparture = departure;
+    saveView();
+}
+
 void Form1::saveView() {
     m_view.save(m_ui.viewSettingsPath);
 }
