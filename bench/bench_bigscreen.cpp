@@ -89,9 +89,9 @@ struct BigBoard {
         file.close();
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
-        ctl->List2[0]->setListIndex(1);
-        ctl->List3[2]->setListIndex(1);
-        ctl->Command1[0]->click();
+        test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
+        test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
+        test::control<QPushButton>(ctl, "Command1(0)")->click();
         if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
         if (fullScreen) {
             f.app->form1->setFullScreen(true);

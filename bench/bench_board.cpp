@@ -127,9 +127,9 @@ void BM_BareStepToFareValues(benchmark::State& state) {
         }
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
-        ctl->List2[0]->setListIndex(1);
-        ctl->List3[2]->setListIndex(1);
-        ctl->Command1[0]->click();
+        test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
+        test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
+        test::control<QPushButton>(ctl, "Command1(0)")->click();
         if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
 
         std::vector<double> us;
@@ -139,7 +139,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
             if (ctl->StopIndex == 0) direction = 1;
             clock.armed = true;
             const auto start = Steady::now();
-            ctl->Command2[direction]->click();
+            test::control<QPushButton>(ctl, "Command2", direction)->click();
             recordIteration(state, us, start, clock.faresDrawnAt);
         }
         reportSpread(state, us);
@@ -173,7 +173,7 @@ class PaintWatch final : public QObject {
 // One press of a step button, and the event loop run until nothing is left to do.
 // Kept out of line: a profiler's instruction count is taken over this call alone.
 [[gnu::noinline]] void pressStep(frmCtl* ctl, int direction) {
-    ctl->Command2[direction]->click();
+    test::control<QPushButton>(ctl, "Command2", direction)->click();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -203,9 +203,10 @@ void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
     app.setExitOnQuit(false);
     app.start();
     frmCtl* ctl = app.ctl;
-    ctl->List2[0]->setListIndex(1);
-    ctl->List3[2]->setListIndex(1);
-    ctl->Command1[0]->click(); // route 1, section 1; the lamp test takes its three seconds
+    test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
+    test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
+    test::control<QPushButton>(ctl, "Command1(0)")
+        ->click(); // route 1, section 1; the lamp test takes its three seconds
     if (ctl->RecordCount < 5) {
         state.SkipWithError("the sample route did not load");
         return;

@@ -110,11 +110,11 @@ struct Soak {
     void setRoute() {
         frmCtl* c = app->ctl;
         routeNumber = routeNumber % 3 + 1;
-        press(c->CommandButton1[10]);
-        press(c->CommandButton1[routeNumber]);
-        press(c->CommandButton1[11]);
-        press(c->CommandButton1[1]);
-        press(c->Command1[1]);
+        press(test::control<QPushButton>(c, "CommandButton1(10)"));
+        press(test::control<QPushButton>(c, "CommandButton1", routeNumber));
+        press(test::control<QPushButton>(c, "CommandButton1(11)"));
+        press(test::control<QPushButton>(c, "CommandButton1(1)"));
+        press(test::control<QPushButton>(c, "Command1(1)"));
         MessageBox::clearShown();
     }
 
@@ -126,12 +126,12 @@ struct Soak {
         frmCtl* c = app->ctl;
         if (forward && c->StopIndex >= c->RecordCount - 1) forward = false;
         if (!forward && c->StopIndex <= 0) forward = true;
-        press(c->Command2[forward ? 1 : 0]);
+        press(test::control<QPushButton>(c, "Command2", forward ? 1 : 0));
         ++taken;
-        if (taken % 50 == 0) press(c->Option4[(taken / 50) % 3]);
+        if (taken % 50 == 0) press(test::control<QPushButton>(c, "Option4", (taken / 50) % 3));
         if (taken % 500 == 0) {
-            press(c->Check1);
-            press(c->Check1);
+            press(test::control<QPushButton>(c, "Check1"));
+            press(test::control<QPushButton>(c, "Check1"));
         }
     }
 };

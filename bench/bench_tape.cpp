@@ -127,7 +127,7 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state, const QString& sent
         probe.arm();
         armed.store(true);
         const auto start = Steady::now();
-        app.ctl->cmdTapeNext->click();
+        test::control<QPushButton>(app.ctl, "cmdTapeNext")->click();
         handlerMs.push_back(std::chrono::duration<double, std::milli>(Steady::now() - start).count());
         while (heardAt.load() == 0 && Steady::now() - start < std::chrono::seconds(3)) {
             QApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -142,7 +142,7 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state, const QString& sent
         state.SetIterationTime(seconds);
         latencies.push_back(seconds * 1000);
         gaps.push_back(probe.maxGapMs());
-        app.ctl->cmdTapeStop->click();
+        test::control<QPushButton>(app.ctl, "cmdTapeStop")->click();
     }
     device.setMixTap({});
     state.counters["median_ms"] = percentile(latencies, 0.5);

@@ -34,13 +34,9 @@ namespace {
 class PanelTapeHost : public TapeHost {
   public:
     explicit PanelTapeHost(App& app) : m_app(app) {}
-    void setFrameTitle(const QString& title) override { m_app.ctl->grpQ_Tape->setTitle(title); }
-    void setFrameEnabled(bool enabled) override { m_app.ctl->grpQ_Tape->setEnabled(enabled); }
-    void enableFrameButtons() override {
-        frmCtl* ctl = m_app.ctl;
-        for (QPushButton* b : {ctl->cmdTapeNext, ctl->cmdTapeBack, ctl->cmdTapeStop, ctl->cmdTapeSet})
-            b->setEnabled(true);
-    }
+    void setFrameTitle(const QString& title) override { m_app.ctl->setTapeFrameTitle(title); }
+    void setFrameEnabled(bool enabled) override { m_app.ctl->setTapeFrameEnabled(enabled); }
+    void enableFrameButtons() override { m_app.ctl->enableTapeButtons(); }
     QString soundFile(int index) const override { return m_app.option->soundFile(index); }
     qint16 syncBeforeSpeech() const override { return m_app.option->tapeSoundSync() ? -1 : 0; }
     bool sameSoundBeforeEach() const override { return m_app.option->tapeSoundFixed(); }

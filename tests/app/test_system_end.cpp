@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "app/SystemEnd.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/mdlIniIoEx.h"
 
@@ -19,7 +20,7 @@ namespace {
 struct Board : BoardFixture {
     Board() {
         start();
-        app->ctl->Check2->setChecked(true);
+        test::control<QCheckBox>(app->ctl, "Check2")->setChecked(true);
     }
     QString settingsFile() const { return app->ini->settingsPath(); }
     // What a fresh start reads back from the file.
@@ -29,7 +30,7 @@ struct Board : BoardFixture {
         next.app->setExitOnQuit(false);
         next.app->setSettingsPath(settingsFile());
         next.start();
-        return next.app->ctl->Check2->isChecked();
+        return test::control<QCheckBox>(next.app->ctl, "Check2")->isChecked();
     }
 };
 

@@ -90,31 +90,33 @@ class TestTape : public QObject {
   private slots:
     void initShowsWhetherSpeechCanBeUsed() {
         TapeBoard on;
-        QCOMPARE(on.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用可"));
-        QVERIFY(on.ctl()->grpQ_Tape->isEnabled());
+        QCOMPARE(test::control<QGroupBox>(on.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用可"));
+        QVERIFY(test::control<QGroupBox>(on.ctl(), "grpQ_Tape")->isEnabled());
         QVERIFY(on.tape()->speechAvailable());
-        for (QPushButton* b :
-             {on.ctl()->cmdTapeBack, on.ctl()->cmdTapeNext, on.ctl()->cmdTapeSet, on.ctl()->cmdTapeStop})
+        for (QPushButton* b : {test::control<QPushButton>(on.ctl(), "cmdTapeBack"),
+                               test::control<QPushButton>(on.ctl(), "cmdTapeNext"),
+                               test::control<QPushButton>(on.ctl(), "cmdTapeSet"),
+                               test::control<QPushButton>(on.ctl(), "cmdTapeStop")})
             QVERIFY(!b->isEnabled());
 
         TapeBoard off(false);
-        QCOMPARE(off.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用不可"));
-        QVERIFY(!off.ctl()->grpQ_Tape->isEnabled());
+        QCOMPARE(test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用不可"));
+        QVERIFY(!test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->isEnabled());
         QVERIFY(!off.tape()->speechAvailable());
         // A file loads, but the frame stays off and the buttons stay disabled.
         off.write(QStringLiteral("1tp.csv"), kThree);
         off.tape()->TapeLoad(off.folder(), QStringLiteral("1"));
         QCOMPARE(off.tape()->entryCount(), 3);
-        QVERIFY(!off.ctl()->grpQ_Tape->isEnabled());
-        QVERIFY(!off.ctl()->cmdTapeNext->isEnabled());
+        QVERIFY(!test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->isEnabled());
+        QVERIFY(!test::control<QPushButton>(off.ctl(), "cmdTapeNext")->isEnabled());
     }
 
     void vistaSwitchesTheFeatureOff() {
         VistaCompanion vista;
         setCompanion(&vista);
         TapeBoard board;
-        QCOMPARE(board.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用不可"));
-        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
+        QCOMPARE(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用不可"));
+        QVERIFY(!test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
         board.write(QStringLiteral("1tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
         QCOMPARE(board.tape()->entryCount(), 0);
@@ -130,9 +132,11 @@ class TestTape : public QObject {
         QCOMPARE(board.tape()->currentEntry(), 0);
         QCOMPARE(board.tape()->entry(2).Text,
                  QStringLiteral("次は、二丁目です。お降りの方は、お知らせください。"));
-        QVERIFY(board.ctl()->grpQ_Tape->isEnabled());
-        for (QPushButton* b : {board.ctl()->cmdTapeBack, board.ctl()->cmdTapeNext, board.ctl()->cmdTapeSet,
-                               board.ctl()->cmdTapeStop})
+        QVERIFY(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
+        for (QPushButton* b : {test::control<QPushButton>(board.ctl(), "cmdTapeBack"),
+                               test::control<QPushButton>(board.ctl(), "cmdTapeNext"),
+                               test::control<QPushButton>(board.ctl(), "cmdTapeSet"),
+                               test::control<QPushButton>(board.ctl(), "cmdTapeStop")})
             QVERIFY(b->isEnabled());
         QVERIFY(board.take().isEmpty());
     }
@@ -142,15 +146,15 @@ class TestTape : public QObject {
         board.write(QStringLiteral("1tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
         // Through the real buttons, as a user presses them.
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(board.take(), spoken(QStringLiteral("次は、一丁目です。")));
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(board.take(), spoken(QStringLiteral("次は、二丁目です。お降りの方は、お知らせください。")));
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(board.take(), spoken(QStringLiteral("次は、終点です。")) << QStringLiteral("step 1"));
         QCOMPARE(board.tape()->currentEntry(), 3);
         // Past the end: nothing is spoken, but entry 3's step flag still moves the display.
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(board.take(), QStringList{QStringLiteral("step 1")});
         QCOMPARE(board.tape()->currentEntry(), 3);
     }
@@ -262,9 +266,9 @@ class TestTape : public QObject {
         TapeBoard board;
         board.write(QStringLiteral("1tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
-        QTest::mouseClick(board.ctl()->cmdTapeStop, Qt::LeftButton);
-        QTest::mouseClick(board.ctl()->cmdTapeSet, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeStop"), Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeSet"), Qt::LeftButton);
         QCOMPARE(board.take(), spoken(QStringLiteral("次は、一丁目です。"))
                                    << QStringLiteral("stop") << QStringLiteral("dialog 音声の調節 frmCtl"));
         board.tape()->TapeRelease();
@@ -298,7 +302,7 @@ class TestTape : public QObject {
         board.write(onDisk, QStringLiteral("\"一\",0,0\r\n"));
         board.tape()->TapeLoad(board.folder(), route);
         QCOMPARE(board.tape()->entryCount(), found ? 1 : 0);
-        QCOMPARE(board.ctl()->grpQ_Tape->isEnabled(), found);
+        QCOMPARE(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled(), found);
     }
 
     void exactNameWinsOverOtherCase() {
@@ -336,7 +340,7 @@ class TestTape : public QObject {
         board.write(QStringLiteral("7tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("7"));
         board.tape()->cmdTapeNext_Click();
-        QVERIFY(board.ctl()->grpQ_Tape->isEnabled());
+        QVERIFY(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
         if (content == QLatin1String("<folder>")) {
             QVERIFY(QDir(board.dir.path()).mkpath(QStringLiteral("8tp.csv")));
         } else if (content == QLatin1String("<huge>")) {
@@ -349,8 +353,8 @@ class TestTape : public QObject {
         }
         board.take();
         board.tape()->TapeLoad(board.folder(), QStringLiteral("8"));
-        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
-        QCOMPARE(board.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用可"));
+        QVERIFY(!test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
+        QCOMPARE(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用可"));
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(board.take().isEmpty());
         // The old route's entries are not kept for a frame enabled again by the display clear.
@@ -379,47 +383,48 @@ class TestTape : public QObject {
         };
         const auto routeSet = [&](const QString& route) {
             for (int i = 0; i < 5; ++i)
-                QTest::keyClick(board.ctl()->List2[i],
+                QTest::keyClick(test::control<DigitList>(board.ctl(), "List2", i),
                                 static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
             for (int i = 0; i < 3; ++i)
-                QTest::keyClick(board.ctl()->List3[i], i == 2 ? Qt::Key_1 : Qt::Key_0);
-            QTest::mouseClick(board.ctl()->Command1[0], Qt::LeftButton);
+                QTest::keyClick(test::control<DigitList>(board.ctl(), "List3", i),
+                                i == 2 ? Qt::Key_1 : Qt::Key_0);
+            QTest::mouseClick(test::control<QPushButton>(board.ctl(), "Command1(0)"), Qt::LeftButton);
         };
         routeSet(QStringLiteral("00001"));
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(board.tape()->entryCount(), 24);
-        QVERIFY(board.ctl()->cmdTapeNext->isEnabled());
+        QVERIFY(test::control<QPushButton>(board.ctl(), "cmdTapeNext")->isEnabled());
         const qint16 first = board.ctl()->StopIndex;
         board.take();
 
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+            QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         const QStringList pressed = board.take();
         QCOMPARE(pressed.filter(QStringLiteral("speak ")).size(), 3);
         // Entry 3 is the first whose flag steps: after it was spoken.
         QCOMPARE(pressed.last(), QStringLiteral("step 1"));
         QCOMPARE(pressed.filter(QStringLiteral("step")).size(), 1);
         QCOMPARE(board.ctl()->StopIndex, first + 1);
-        QTest::mouseClick(board.ctl()->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(board.ctl()->StopIndex, first + 2);
         // Back to entry 3, whose flag steps the board back too.
-        QTest::mouseClick(board.ctl()->cmdTapeBack, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeBack"), Qt::LeftButton);
         QCOMPARE(board.tape()->currentEntry(), 3);
         QCOMPARE(board.ctl()->StopIndex, first + 1);
 
         // The display clear takes the frame away and gives it back.
-        QTest::mouseClick(board.ctl()->Check1, Qt::LeftButton);
-        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
-        QTest::mouseClick(board.ctl()->Check1, Qt::LeftButton);
-        QVERIFY(board.ctl()->grpQ_Tape->isEnabled());
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "Check1"), Qt::LeftButton);
+        QVERIFY(!test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
+        QTest::mouseClick(test::control<QPushButton>(board.ctl(), "Check1"), Qt::LeftButton);
+        QVERIFY(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
 
         // A route without announcements: the frame goes off, its caption stays.
         QVERIFY(QFile::copy(examples + QStringLiteral("1.hy3"),
                             board.dir.filePath(QStringLiteral("data/2.hy3"))));
         routeSet(QStringLiteral("00002"));
         QVERIFY(MessageBox::shown().isEmpty());
-        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
-        QCOMPARE(board.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用可"));
+        QVERIFY(!test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
+        QCOMPARE(test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用可"));
     }
 
     void routeThatIsNotDigitsNamesNoFile() {
@@ -428,7 +433,7 @@ class TestTape : public QObject {
         board.write(QStringLiteral("sub/1tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("sub/1"));
         QCOMPARE(board.tape()->entryCount(), 0);
-        QVERIFY(!board.ctl()->grpQ_Tape->isEnabled());
+        QVERIFY(!test::control<QGroupBox>(board.ctl(), "grpQ_Tape")->isEnabled());
     }
 };
 

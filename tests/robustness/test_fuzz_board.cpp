@@ -55,8 +55,8 @@ class TestFuzzBoard : public QObject {
             f.writeFile(f.farePath(QStringLiteral("7.hy3")), mutate(fare, seed));
             f.writeFile(f.path(QStringLiteral("tape/7tp.csv")), mutate(tape, seed));
             MessageBox::clearShown();
-            f.ctl()->Label2[0]->setText(QStringLiteral("007"));
-            f.ctl()->Label2[2]->setText(QString::number(1 + i % 14));
+            test::control<QLabel>(f.ctl(), "Label2(0)")->setText(QStringLiteral("007"));
+            test::control<QLabel>(f.ctl(), "Label2(2)")->setText(QString::number(1 + i % 14));
             f.reset(1);
             const QList<MessageBox::Shown> shown = MessageBox::shown();
             QVERIFY2(shown.size() <= 1, qPrintable(QStringLiteral("seed %1").arg(seed)));

@@ -94,8 +94,8 @@ class TestOutsideFiles : public QObject {
             QCOMPARE(f.lastMessage(), QStringLiteral("指定した系統のデータがありません..."));
         // The board goes on working.
         MessageBox::clearShown();
-        f.ctl()->Label2[0]->setText(QStringLiteral("4"));
-        f.ctl()->Label2[2]->setText(QStringLiteral("1"));
+        test::control<QLabel>(f.ctl(), "Label2(0)")->setText(QStringLiteral("4"));
+        test::control<QLabel>(f.ctl(), "Label2(2)")->setText(QStringLiteral("1"));
         f.reset(1);
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(showsRow(f, numberedRoute(3), 1));
@@ -127,7 +127,7 @@ class TestOutsideFiles : public QObject {
         f.setRoute(QStringLiteral("6"), QStringLiteral("1"));
         settle(fifo);
         QCOMPARE(f.app->tape->entryCount(), 0);
-        QVERIFY(!f.ctl()->grpQ_Tape->isEnabled());
+        QVERIFY(!test::control<QGroupBox>(f.ctl(), "grpQ_Tape")->isEnabled());
         QVERIFY(showsRow(f, numberedRoute(3), 1));
     }
 

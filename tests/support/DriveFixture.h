@@ -117,18 +117,20 @@ struct DriveFixture : BoardFixture {
     // Types digits into the digit lists, as a user choosing each position.
     void typeIntoLists(const QString& route, const QString& section) const {
         for (int i = 0; i < route.size(); ++i)
-            QTest::keyClick(ctl()->List2[i], static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
+            QTest::keyClick(test::control<DigitList>(ctl(), "List2", i),
+                            static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
         for (int i = 0; i < section.size(); ++i)
-            QTest::keyClick(ctl()->List3[i], static_cast<Qt::Key>(Qt::Key_0 + section[i].digitValue()));
+            QTest::keyClick(test::control<DigitList>(ctl(), "List3", i),
+                            static_cast<Qt::Key>(Qt::Key_0 + section[i].digitValue()));
     }
     void click(QWidget* w) const { QTest::mouseClick(w, Qt::LeftButton); }
-    void reset(int index = 0) const { click(ctl()->Command1[index]); }
+    void reset(int index = 0) const { click(test::control<QPushButton>(ctl(), "Command1", index)); }
     // Route set from the lists; the lists must still be empty.
     void setRoute(const QString& route, const QString& section) const {
         typeIntoLists(route, section);
         reset(0);
     }
-    void forward() const { click(ctl()->Command2[1]); }
+    void forward() const { click(test::control<QPushButton>(ctl(), "Command2(1)")); }
     // Steps forward once. A name that scrolls holds the click until a later name ends
     // the scroll: then `whileScrolling` runs inside the scroll and a second step ends it.
     // Returns the number of steps taken.
@@ -147,12 +149,13 @@ struct DriveFixture : BoardFixture {
         poll.stop();
         return steps;
     }
-    void back() const { click(ctl()->Command2[0]); }
+    void back() const { click(test::control<QPushButton>(ctl(), "Command2(0)")); }
 
     // Double-clicks the empty part of the visible entry frame.
     void switchEntry() const {
-        const int front = ctl()->Frame1[0]->isVisible() ? 0 : 1;
-        QTest::mouseDClick(ctl()->Frame1[front], Qt::LeftButton, {}, QPoint(5, 150));
+        const int front = test::control<ClickFrame>(ctl(), "Frame1(0)")->isVisible() ? 0 : 1;
+        QTest::mouseDClick(test::control<ClickFrame>(ctl(), "Frame1", front), Qt::LeftButton, {},
+                           QPoint(5, 150));
     }
 
     QString lastMessage() const {

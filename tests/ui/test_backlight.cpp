@@ -65,8 +65,8 @@ class TestBacklight : public QObject {
         frmOption* opt() const { return app->option; }
         Form1* board() const { return app->form1; }
         void click(int state) {
-            QTest::mouseClick(app->ctl->Option4[state], Qt::LeftButton);
-            QVERIFY(app->ctl->Option4[state]->isChecked());
+            QTest::mouseClick(test::control<QPushButton>(app->ctl, "Option4", state), Qt::LeftButton);
+            QVERIFY(test::control<QPushButton>(app->ctl, "Option4", state)->isChecked());
         }
         void useUserPanel(int state, const QString& path) {
             test::control<QRadioButton>(opt(), "Option3(1)")->setChecked(true);
@@ -84,7 +84,7 @@ class TestBacklight : public QObject {
 
     void startsOffWithTheBuiltInFace() {
         Board f;
-        QVERIFY(f.app->ctl->Option4[0]->isChecked());
+        QVERIFY(test::control<QPushButton>(f.app->ctl, "Option4(0)")->isChecked());
         QVERIFY(samePicture(f.board()->picture(), f.board()->imgRes[0]));
         QCOMPARE(f.board()->imgRes[0].size(), QSize(621, 269));
         // One built-in picture, copied into all three holders.

@@ -12,6 +12,7 @@
 #include "TestMain.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/platform/Services.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "ui/board/BoardView.h"
 #include "ui/companion/QtCompanion.h"
@@ -197,7 +198,7 @@ class TestBigScreen : public QObject {
 
         // What changes on the board follows: a step, a backlight, a label colour.
         f.forward();
-        f.ctl()->Option4[2]->click();
+        test::control<QPushButton>(f.ctl(), "Option4(2)")->click();
         settle();
         QCOMPARE(viewDiffersFromBoard(board, view, scale), QString());
 

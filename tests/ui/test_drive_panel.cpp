@@ -78,30 +78,30 @@ class TestDrivePanel : public QObject {
         frmCtl* c = f.ctl();
         auto press = [&](std::initializer_list<int> keys) {
             for (int key : keys)
-                f.click(c->CommandButton1[key]);
+                f.click(test::control<QPushButton>(c, "CommandButton1", key));
         };
         // A digit before "系統" or "区間" goes to the section.
         press({4});
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("4"));
-        QCOMPARE(c->Label2[0]->text(), QString());
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("4"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(0)")->text(), QString());
         press({5, 6, 7});
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("456"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("456"));
 
         press({10, 1, 2, 3, 4, 5, 6});
         QCOMPARE(c->KeypadTarget, qint16(-1));
-        QCOMPARE(c->Label2[0]->text(), QStringLiteral("12345"));
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("456"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(0)")->text(), QStringLiteral("12345"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("456"));
 
         // "区間" again empties only the section.
         press({11});
         QCOMPARE(c->KeypadTarget, qint16(0));
-        QCOMPARE(c->Label2[2]->text(), QString());
-        QCOMPARE(c->Label2[0]->text(), QStringLiteral("12345"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QString());
+        QCOMPARE(test::control<QLabel>(c, "Label2(0)")->text(), QStringLiteral("12345"));
         press({0, 9});
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("09"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("09"));
         press({10});
-        QCOMPARE(c->Label2[0]->text(), QString());
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("09"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(0)")->text(), QString());
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("09"));
 
         // Every key plays the key sound, the ignored ones and the two target keys included.
         QCOMPARE(f.plays(QStringLiteral("S1")), 15);
@@ -115,46 +115,47 @@ class TestDrivePanel : public QObject {
             ->setText(f.sound(QStringLiteral("section.wav")));
         test::control<QLineEdit>(f.opt(), "txtSelectSound(1)")->setText(f.sound(QStringLiteral("key.wav")));
         frmCtl* c = f.ctl();
-        QCOMPARE(c->List2[0]->ListIndex(), -1);
-        QTest::keyClick(c->List2[2], Qt::Key_7);
-        QTest::mouseClick(c->List3[1], Qt::LeftButton, {}, QPoint(7, 18)); // lower half: the next digit
+        QCOMPARE(test::control<DigitList>(c, "List2(0)")->ListIndex(), -1);
+        QTest::keyClick(test::control<DigitList>(c, "List2(2)"), Qt::Key_7);
+        QTest::mouseClick(test::control<DigitList>(c, "List3(1)"), Qt::LeftButton, {},
+                          QPoint(7, 18)); // lower half: the next digit
         const QStringList opened = f.audio.log.filter(QStringLiteral("open "));
         QCOMPARE(opened.size(), 2);
         QVERIFY(opened[0].contains(QStringLiteral("key.wav")));
         QVERIFY(opened[1].contains(QStringLiteral("section.wav")));
-        QCOMPARE(c->List2[2]->selectedText(), QStringLiteral("7"));
-        QCOMPARE(c->List3[1]->selectedText(), QStringLiteral("0"));
+        QCOMPARE(test::control<DigitList>(c, "List2(2)")->selectedText(), QStringLiteral("7"));
+        QCOMPARE(test::control<DigitList>(c, "List3(1)")->selectedText(), QStringLiteral("0"));
         // Choosing the digit already chosen is no change.
-        QTest::keyClick(c->List2[2], Qt::Key_7);
+        QTest::keyClick(test::control<DigitList>(c, "List2(2)"), Qt::Key_7);
         QCOMPARE(f.audio.log.filter(QStringLiteral("open ")).size(), 2);
     }
 
     void entrySwitchByDoubleClick() {
         DriveFixture f;
         frmCtl* c = f.ctl();
-        QVERIFY(c->Frame1[0]->isVisible());
-        QVERIFY(!c->Frame1[1]->isVisible());
+        QVERIFY(test::control<ClickFrame>(c, "Frame1(0)")->isVisible());
+        QVERIFY(!test::control<ClickFrame>(c, "Frame1(1)")->isVisible());
         f.typeIntoLists(QStringLiteral("3"), QStringLiteral("2"));
         // A double-click on the frame's title or the keypad's read-out is not one on the frame.
-        QTest::mouseDClick(c->Label5, Qt::LeftButton);
-        QVERIFY(c->Frame1[0]->isVisible());
+        QTest::mouseDClick(test::control<QLabel>(c, "Label5"), Qt::LeftButton);
+        QVERIFY(test::control<ClickFrame>(c, "Frame1(0)")->isVisible());
         QCOMPARE(c->EntryMode, qint16(0));
 
         f.switchEntry();
         QCOMPARE(c->EntryMode, qint16(0));
-        QVERIFY(c->Frame1[1]->isVisible());
-        QCOMPARE(c->childAt(60, 70), c->CommandButton1[5]);
-        f.click(c->CommandButton1[8]);
-        QTest::mouseDClick(c->Label2[2], Qt::LeftButton);
-        QVERIFY(c->Frame1[1]->isVisible());
+        QVERIFY(test::control<ClickFrame>(c, "Frame1(1)")->isVisible());
+        QCOMPARE(c->childAt(60, 70), test::control<QPushButton>(c, "CommandButton1(5)"));
+        f.click(test::control<QPushButton>(c, "CommandButton1(8)"));
+        QTest::mouseDClick(test::control<QLabel>(c, "Label2(2)"), Qt::LeftButton);
+        QVERIFY(test::control<ClickFrame>(c, "Frame1(1)")->isVisible());
 
         f.switchEntry();
         QCOMPARE(c->EntryMode, qint16(1));
-        QVERIFY(c->Frame1[0]->isVisible());
-        QVERIFY(!c->Frame1[1]->isVisible());
+        QVERIFY(test::control<ClickFrame>(c, "Frame1(0)")->isVisible());
+        QVERIFY(!test::control<ClickFrame>(c, "Frame1(1)")->isVisible());
         // Both keep what was entered.
-        QCOMPARE(c->List2[0]->selectedText(), QStringLiteral("3"));
-        QCOMPARE(c->Label2[2]->text(), QStringLiteral("8"));
+        QCOMPARE(test::control<DigitList>(c, "List2(0)")->selectedText(), QStringLiteral("3"));
+        QCOMPARE(test::control<QLabel>(c, "Label2(2)")->text(), QStringLiteral("8"));
     }
 
     void slidersRunFromTheirLeftToRightEnds() {
@@ -162,21 +163,21 @@ class TestDrivePanel : public QObject {
         frmCtl* c = f.ctl();
         ChimeiCtl_C2* line = f.board()->ChimeiCtl;
 
-        dragHandle(c->HScroll1[0], false);
-        QCOMPARE(c->HScroll1[0]->value(), 2000);
-        QCOMPARE(c->Label1[0]->text(), QStringLiteral("2000"));
+        dragHandle(test::control<ReversedScrollBar>(c, "HScroll1(0)"), false);
+        QCOMPARE(test::control<ReversedScrollBar>(c, "HScroll1(0)")->value(), 2000);
+        QCOMPARE(test::control<QLabel>(c, "Label1(0)")->text(), QStringLiteral("2000"));
         QCOMPARE(line->Speed(), qint16(2000));
-        dragHandle(c->HScroll1[0], true);
-        QCOMPARE(c->HScroll1[0]->value(), 1);
-        QCOMPARE(c->Label1[0]->text(), QStringLiteral("1"));
+        dragHandle(test::control<ReversedScrollBar>(c, "HScroll1(0)"), true);
+        QCOMPARE(test::control<ReversedScrollBar>(c, "HScroll1(0)")->value(), 1);
+        QCOMPARE(test::control<QLabel>(c, "Label1(0)")->text(), QStringLiteral("1"));
         QCOMPARE(line->Speed(), qint16(1));
 
-        dragHandle(c->HScroll1[1], false);
-        QCOMPARE(c->Label1[1]->text(), QStringLiteral("3000"));
+        dragHandle(test::control<ReversedScrollBar>(c, "HScroll1(1)"), false);
+        QCOMPARE(test::control<QLabel>(c, "Label1(1)")->text(), QStringLiteral("3000"));
         QCOMPARE(line->ScrollStartWait(), 3000);
         QCOMPARE(line->Speed(), qint16(1)); // both are passed on, whichever moved
-        dragHandle(c->HScroll1[1], true);
-        QCOMPARE(c->Label1[1]->text(), QStringLiteral("0"));
+        dragHandle(test::control<ReversedScrollBar>(c, "HScroll1(1)"), true);
+        QCOMPARE(test::control<QLabel>(c, "Label1(1)")->text(), QStringLiteral("0"));
         QCOMPARE(line->ScrollStartWait(), 0);
     }
 
@@ -202,11 +203,11 @@ class TestDrivePanel : public QObject {
         QFETCH(int, towards);
         DriveFixture f;
         frmCtl* c = f.ctl();
-        QScrollBar* bar = c->HScroll1[slider];
+        QScrollBar* bar = test::control<ReversedScrollBar>(c, "HScroll1", slider);
         ChimeiCtl_C2* line = f.board()->ChimeiCtl;
-        c->HScroll1[slider]->setValue(slider == 0 ? 1000 : 1500);
+        test::control<ReversedScrollBar>(c, "HScroll1", slider)->setValue(slider == 0 ? 1000 : 1500);
         const int thumbBefore = barPart(bar, QStyle::SC_ScrollBarSlider).center().x();
-        const int valueBefore = c->HScroll1[slider]->value();
+        const int valueBefore = test::control<ReversedScrollBar>(c, "HScroll1", slider)->value();
 
         auto act = [&] {
             if (input.startsWith(QStringLiteral("wheel"))) {
@@ -241,11 +242,11 @@ class TestDrivePanel : public QObject {
         }
         QVERIFY2(thumbAfter != thumbBefore, "the thumb did not move");
         QCOMPARE(thumbAfter > thumbBefore ? 1 : -1, towards);
-        const int valueAfter = c->HScroll1[slider]->value();
+        const int valueAfter = test::control<ReversedScrollBar>(c, "HScroll1", slider)->value();
         QCOMPARE(valueAfter > valueBefore ? -1 : 1, towards);
-        QCOMPARE(c->Label1[slider]->text(), QString::number(valueAfter));
-        QCOMPARE(line->Speed(), qint16(c->HScroll1[0]->value()));
-        QCOMPARE(line->ScrollStartWait(), c->HScroll1[1]->value());
+        QCOMPARE(test::control<QLabel>(c, "Label1", slider)->text(), QString::number(valueAfter));
+        QCOMPARE(line->Speed(), qint16(test::control<ReversedScrollBar>(c, "HScroll1(0)")->value()));
+        QCOMPARE(line->ScrollStartWait(), test::control<ReversedScrollBar>(c, "HScroll1(1)")->value());
     }
 
     void panelStateRoundTrips_data() {
@@ -272,13 +273,13 @@ class TestDrivePanel : public QObject {
         in.TopTwips = 3007;
         c->SetCtrlDataInfo(in);
         QCOMPARE(c->frameGeometry().topLeft(), QPoint(100, 200));
-        QCOMPARE(c->Label1[0]->text(), QStringLiteral("1500"));
+        QCOMPARE(test::control<QLabel>(c, "Label1(0)")->text(), QStringLiteral("1500"));
         QCOMPARE(f.board()->ChimeiCtl->ScrollStartWait(), 250);
-        QVERIFY(c->Check2->isChecked());
-        QVERIFY(c->Check4->isChecked());
+        QVERIFY(test::control<QCheckBox>(c, "Check2")->isChecked());
+        QVERIFY(test::control<QPushButton>(c, "Check4")->isChecked());
         QCOMPARE(c->EntryMode, qint16(savedMode));
-        QVERIFY(c->Frame1[front]->isVisible());
-        QVERIFY(!c->Frame1[1 - front]->isVisible());
+        QVERIFY(test::control<ClickFrame>(c, "Frame1", front)->isVisible());
+        QVERIFY(!test::control<ClickFrame>(c, "Frame1", 1 - front)->isVisible());
 
         const CtrlData out = c->GetCtrlDataInfo();
         QCOMPARE(out.EntryMode, qint16(savedMode));
@@ -310,7 +311,7 @@ class TestDrivePanel : public QObject {
             shown = dialog->findChild<QLabel*>(QStringLiteral("versionText"))->text();
             QCOMPARE(dialog->parentWidget(), f.ctl());
         });
-        f.click(f.ctl()->Command8);
+        f.click(test::control<QPushButton>(f.ctl(), "Command8"));
         QVERIFY(boardDisabled);
         QCOMPARE(shown.split(QLatin1Char('\n')), lines.mid(0, 5));
         QVERIFY(f.board()->isEnabled());
@@ -320,7 +321,7 @@ class TestDrivePanel : public QObject {
         DriveFixture f;
         FailingVersionDialog failing;
         setCompanion(&failing);
-        f.click(f.ctl()->Command8);
+        f.click(test::control<QPushButton>(f.ctl(), "Command8"));
         setCompanion(nullptr);
         QVERIFY(f.board()->isEnabled());
         QCOMPARE(f.lastMessage(), QStringLiteral("no version dialog"));
@@ -366,7 +367,7 @@ class TestDrivePanel : public QObject {
             QCOMPARE(dialog, static_cast<QWidget*>(f.opt()));
             bothDisabled = !f.board()->isEnabled() && !f.ctl()->isEnabled();
         });
-        f.click(f.ctl()->Command4);
+        f.click(test::control<QPushButton>(f.ctl(), "Command4"));
         QVERIFY(bothDisabled);
         QVERIFY(f.board()->isEnabled() && f.ctl()->isEnabled());
         // No route loaded: the line is empty.
@@ -377,7 +378,7 @@ class TestDrivePanel : public QObject {
         f.setRoute(QStringLiteral("1"), QStringLiteral("2"));
         f.degit(30)->setValue(QStringLiteral("x"));
         whenModalOpens([](QWidget*) {});
-        f.click(f.ctl()->Command4);
+        f.click(test::control<QPushButton>(f.ctl(), "Command4"));
         const QImage after = f.board()->ChimeiCtl->surface().copy();
         QCOMPARE(after, f.chimeiDrawnAs(route[1].StopName, f.board()->ChimeiCtl->TsugiwaMode()));
         QCOMPARE(f.degit(30)->Value().toString(), QStringLiteral("x")); // nothing else is redrawn

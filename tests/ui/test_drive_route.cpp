@@ -45,8 +45,9 @@ class TestDriveRoute : public QObject {
         for (int k = 1; k <= 4; ++k)
             QCOMPARE(f.degit(k)->Value().toString(), QStringLiteral("0"));
         QVERIFY(showsRow(f, route, 5, 5));
-        QVERIFY(f.ctl()->Command2[0]->isEnabled() && f.ctl()->Command2[1]->isEnabled());
-        QVERIFY(f.ctl()->Check1->isEnabled());
+        QVERIFY(test::control<QPushButton>(f.ctl(), "Command2(0)")->isEnabled() &&
+                test::control<QPushButton>(f.ctl(), "Command2(1)")->isEnabled());
+        QVERIFY(test::control<QPushButton>(f.ctl(), "Check1")->isEnabled());
         // The route-set sound: on S1, not waited for.
         QVERIFY(f.audio.log.contains(QStringLiteral("play miraxboardS1 from 0")));
     }
@@ -152,8 +153,8 @@ class TestDriveRoute : public QObject {
         test::control<QLineEdit>(f.opt(), "Text2(0)")->setText(f.path(QStringLiteral("no-such-folder")));
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(f.lastMessage(), QStringLiteral("パスが見つかりません。"));
-        QVERIFY(!f.ctl()->Command2[1]->isEnabled());
-        QVERIFY(!f.ctl()->Check1->isEnabled());
+        QVERIFY(!test::control<QPushButton>(f.ctl(), "Command2(1)")->isEnabled());
+        QVERIFY(!test::control<QPushButton>(f.ctl(), "Check1")->isEnabled());
     }
 
     void shortFileLoadsWithZeros() {
@@ -246,7 +247,7 @@ class TestDriveRoute : public QObject {
             lineDuringWait = line->surface().copy();
             QCOMPARE(line->TsugiwaMode(), qint16(1));
             QCOMPARE(f.plays(QStringLiteral("S1")), soundsBefore + 1);
-            QVERIFY(!f.ctl()->Command2[1]->isEnabled());
+            QVERIFY(!test::control<QPushButton>(f.ctl(), "Command2(1)")->isEnabled());
         };
         {
             ScopedClock scoped(probe);
@@ -282,9 +283,9 @@ class TestDriveRoute : public QObject {
         DriveFixture f;
         f.writeRoute(QStringLiteral("12"), numberedRoute(5));
         f.switchEntry();
-        QVERIFY(f.ctl()->Frame1[1]->isVisible());
+        QVERIFY(test::control<ClickFrame>(f.ctl(), "Frame1(1)")->isVisible());
         for (int key : {10, 1, 2, 11, 3})
-            f.click(f.ctl()->CommandButton1[key]);
+            f.click(test::control<QPushButton>(f.ctl(), "CommandButton1", key));
         f.reset(1);
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(f.lastMessage()));
         QCOMPARE(f.ctl()->RouteNumberText, QStringLiteral("12"));

@@ -70,8 +70,8 @@ class TestDriveStep : public QObject {
                 QCOMPARE(f.degit(k)->Value().toInt(), 0);
         }
         // After a display clear, the windows before the section stay blank.
-        f.click(f.ctl()->Check1);
-        f.click(f.ctl()->Check1);
+        f.click(test::control<QPushButton>(f.ctl(), "Check1"));
+        f.click(test::control<QPushButton>(f.ctl(), "Check1"));
         QVERIFY(showsRow(f, route, 1, 5));
         for (int k = 1; k <= 4; ++k)
             QCOMPARE(f.degit(k)->Value().toString(), QString());
@@ -99,14 +99,14 @@ class TestDriveStep : public QObject {
         route[0].Column[7] = static_cast<qint16>(fare);
         route[1].Column[7] = static_cast<qint16>(fare);
         f.writeRoute(QStringLiteral("1"), route);
-        f.click(f.ctl()->Check2);
-        QVERIFY(f.ctl()->Check2->isChecked());
+        f.click(test::control<QCheckBox>(f.ctl(), "Check2"));
+        QVERIFY(test::control<QCheckBox>(f.ctl(), "Check2")->isChecked());
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(f.degit(7)->Value().toInt(), shown);
         QCOMPARE(f.degit(8)->Value().toInt(), 2 * route[0].Column[8]);
 
         // Switching it off redraws nothing until the next display.
-        f.click(f.ctl()->Check2);
+        f.click(test::control<QCheckBox>(f.ctl(), "Check2"));
         QCOMPARE(f.degit(7)->Value().toInt(), shown);
         f.forward();
         QCOMPARE(f.degit(7)->Value().toInt(), fare);
@@ -185,29 +185,39 @@ class TestDriveStep : public QObject {
         const QImage blankLine = f.chimeiDrawnAs(QString(), f.board()->ChimeiCtl->TsugiwaMode());
         const int stepSounds = f.plays(QStringLiteral("S2"));
 
-        f.click(c->Check1);
-        QVERIFY(c->Check1->isChecked());
+        f.click(test::control<QPushButton>(c, "Check1"));
+        QVERIFY(test::control<QPushButton>(c, "Check1")->isChecked());
         for (int k = 1; k <= 30; ++k)
             QCOMPARE(f.degit(k)->Value(), QVariant(QString()));
         QCOMPARE(f.board()->ChimeiCtl->surface(), blankLine);
         QVERIFY(!f.board()->Timer1->isActive());
         QCOMPARE(f.board()->TimeDegit[0]->Value(), QVariant(QString()));
-        for (QWidget* w : {(QWidget*)c->Frame1[0], (QWidget*)c->Frame1[1], (QWidget*)c->Command2[0],
-                           (QWidget*)c->Command2[1], (QWidget*)c->grpQ_Tape, (QWidget*)c->Frame6})
+        for (QWidget* w : {(QWidget*)test::control<ClickFrame>(c, "Frame1(0)"),
+                           (QWidget*)test::control<ClickFrame>(c, "Frame1(1)"),
+                           (QWidget*)test::control<QPushButton>(c, "Command2(0)"),
+                           (QWidget*)test::control<QPushButton>(c, "Command2(1)"),
+                           (QWidget*)test::control<QGroupBox>(c, "grpQ_Tape"),
+                           (QWidget*)test::control<QFrame>(c, "Frame6")})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        for (QWidget* w : {(QWidget*)c->Option4[1], (QWidget*)c->Command4, (QWidget*)c->Command8,
-                           (QWidget*)c->Check4, (QWidget*)c->Check1})
+        for (QWidget* w : {(QWidget*)test::control<QPushButton>(c, "Option4(1)"),
+                           (QWidget*)test::control<QPushButton>(c, "Command4"),
+                           (QWidget*)test::control<QPushButton>(c, "Command8"),
+                           (QWidget*)test::control<QPushButton>(c, "Check4"),
+                           (QWidget*)test::control<QPushButton>(c, "Check1")})
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         // While cleared, the step buttons do not react.
         f.forward();
         QCOMPARE(c->StopIndex, qint16(1));
 
-        f.click(c->Check1);
-        QVERIFY(!c->Check1->isChecked());
-        for (QWidget* w : {(QWidget*)c->Frame1[0], (QWidget*)c->Frame1[1], (QWidget*)c->Command2[0],
-                           (QWidget*)c->Command2[1], (QWidget*)c->Frame6})
+        f.click(test::control<QPushButton>(c, "Check1"));
+        QVERIFY(!test::control<QPushButton>(c, "Check1")->isChecked());
+        for (QWidget* w : {(QWidget*)test::control<ClickFrame>(c, "Frame1(0)"),
+                           (QWidget*)test::control<ClickFrame>(c, "Frame1(1)"),
+                           (QWidget*)test::control<QPushButton>(c, "Command2(0)"),
+                           (QWidget*)test::control<QPushButton>(c, "Command2(1)"),
+                           (QWidget*)test::control<QFrame>(c, "Frame6")})
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-        QCOMPARE(c->grpQ_Tape->isEnabled(), f.app->tape->speechAvailable());
+        QCOMPARE(test::control<QGroupBox>(c, "grpQ_Tape")->isEnabled(), f.app->tape->speechAvailable());
         QVERIFY(!f.board()->Timer1->isActive()); // the clock windows are hidden
         QVERIFY(showsRow(f, route, 2));
         QCOMPARE(f.plays(QStringLiteral("S2")), stepSounds);
@@ -288,10 +298,10 @@ class TestDriveStep : public QObject {
         f.writeRoute(QStringLiteral("1"), route);
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         f.ctl()->activateWindow();
-        f.ctl()->Command2[1]->setFocus();
-        QTest::keyClick(f.ctl()->Command2[1], Qt::Key_Space);
+        test::control<QPushButton>(f.ctl(), "Command2(1)")->setFocus();
+        QTest::keyClick(test::control<QPushButton>(f.ctl(), "Command2(1)"), Qt::Key_Space);
         QCOMPARE(f.ctl()->StopIndex, qint16(1));
-        QTest::keyClick(f.ctl()->Command2[0], Qt::Key_Space);
+        QTest::keyClick(test::control<QPushButton>(f.ctl(), "Command2(0)"), Qt::Key_Space);
         QCOMPARE(f.ctl()->StopIndex, qint16(0));
     }
 };

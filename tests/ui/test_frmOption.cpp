@@ -536,7 +536,7 @@ class TestFrmOption : public QObject {
         test::control<QComboBox>(o, "Combo5")->setCurrentIndex(3);
         test::control<QCheckBox>(o, "Check5")->setChecked(true);
         test::control<QCheckBox>(o, "Check1")->setChecked(false);
-        f.app->ctl->Option4[1]->setChecked(true);
+        test::control<QPushButton>(f.app->ctl, "Option4(1)")->setChecked(true);
         QCOMPARE(board->ChimeiCtl->TsugiwaMode(), qint16(0));
 
         test::control<QPushButton>(o, "Command4")->click();

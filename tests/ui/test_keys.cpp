@@ -7,6 +7,7 @@
 
 #include "TestMain.h"
 #include "core/formats/ViewSettings.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "ui/board/BoardView.h"
 
@@ -22,8 +23,10 @@ struct KeyBoard : DriveFixture {
         setRoute(QStringLiteral("1"), QStringLiteral("1"));
         forward(); // the middle stop: both step buttons act
         // The announcement buttons as after a route with announcements.
-        ctl()->grpQ_Tape->setEnabled(true);
-        for (QPushButton* b : {ctl()->cmdTapeBack, ctl()->cmdTapeNext, ctl()->cmdTapeStop})
+        test::control<QGroupBox>(ctl(), "grpQ_Tape")->setEnabled(true);
+        for (QPushButton* b : {test::control<QPushButton>(ctl(), "cmdTapeBack"),
+                               test::control<QPushButton>(ctl(), "cmdTapeNext"),
+                               test::control<QPushButton>(ctl(), "cmdTapeStop")})
             b->setEnabled(true);
     }
     // The window that takes the keys: the panel, the board at one to one, scaled or full screen.
@@ -103,7 +106,7 @@ class TestKeys : public QObject {
         QCOMPARE(f.ctl()->StopIndex, qint16(1));
         QCOMPARE(f.degit(30)->Value().toInt(), 230);
         // A display clear disables the steps, the route entry and the late-night box; the backlight stays.
-        f.ctl()->Check1->click();
+        test::control<QPushButton>(f.ctl(), "Check1")->click();
         for (QWidget* w : {static_cast<QWidget*>(f.ctl()), f.board()->shownWindow()}) {
             QTest::keyClick(w, Qt::Key_Right);
             QTest::keyClicks(w, QStringLiteral("12-1"));
@@ -112,9 +115,9 @@ class TestKeys : public QObject {
         }
         QCOMPARE(f.ctl()->StopIndex, qint16(1));
         QCOMPARE(f.ctl()->RouteNumberText, QStringLiteral("1"));
-        QVERIFY(!f.ctl()->Check2->isChecked());
+        QVERIFY(!test::control<QCheckBox>(f.ctl(), "Check2")->isChecked());
         QTest::keyClick(f.board()->shownWindow(), Qt::Key_F6);
-        QVERIFY(f.ctl()->Option4[1]->isChecked());
+        QVERIFY(test::control<QPushButton>(f.ctl(), "Option4(1)")->isChecked());
     }
 
     // Digits, "-", digits and Enter set the route on the keypad, shown as they are typed.
@@ -146,16 +149,17 @@ class TestKeys : public QObject {
         QFETCH(qint16, section);
         KeyBoard f;
         // Something left in the read-outs from before does not join the new route.
-        f.ctl()->CommandButton1[11]->click();
-        f.ctl()->CommandButton1[7]->click();
+        test::control<QPushButton>(f.ctl(), "CommandButton1(11)")->click();
+        test::control<QPushButton>(f.ctl(), "CommandButton1(7)")->click();
         QWidget* window = f.window(where);
         for (int i = 0; i < typed.size(); ++i) {
             QTest::keyClick(window, typed.at(i).toLatin1());
-            QCOMPARE(f.ctl()->Label2[0]->text() + QLatin1Char('|') + f.ctl()->Label2[2]->text(),
+            QCOMPARE(test::control<QLabel>(f.ctl(), "Label2(0)")->text() + QLatin1Char('|') +
+                         test::control<QLabel>(f.ctl(), "Label2(2)")->text(),
                      readOuts.at(i));
         }
         // The keypad is in front, so the read-outs are seen.
-        QVERIFY(f.ctl()->Frame1[0]->isHidden());
+        QVERIFY(test::control<ClickFrame>(f.ctl(), "Frame1(0)")->isHidden());
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(f.ctl()->RouteNumberText, route);
         QCOMPARE(f.ctl()->SectionNumber, section);
@@ -163,20 +167,20 @@ class TestKeys : public QObject {
 
     void enterAloneSetsTheRouteOfTheFrameInFront() {
         KeyBoard f;
-        QSignalSpy lists(f.ctl()->Command1[0], &QAbstractButton::clicked);
+        QSignalSpy lists(test::control<QPushButton>(f.ctl(), "Command1(0)"), &QAbstractButton::clicked);
         QTest::keyClick(f.ctl(), Qt::Key_Enter);
         QCOMPARE(lists.count(), 1);
         // A digit list keeps its digits: they choose its entry, and Enter then sets that route.
-        QTest::keyClick(f.ctl()->List3[0], Qt::Key_2);
-        QCOMPARE(f.ctl()->List3[0]->ListIndex(), 2);
-        QTest::keyClick(f.ctl()->List3[0], Qt::Key_Return);
+        QTest::keyClick(test::control<DigitList>(f.ctl(), "List3(0)"), Qt::Key_2);
+        QCOMPARE(test::control<DigitList>(f.ctl(), "List3(0)")->ListIndex(), 2);
+        QTest::keyClick(test::control<DigitList>(f.ctl(), "List3(0)"), Qt::Key_Return);
         QCOMPARE(lists.count(), 2);
         QCOMPARE(f.ctl()->SectionNumber, qint16(2));
     }
 
     void fullScreenKeys() {
         KeyBoard f;
-        QSignalSpy stops(f.ctl()->cmdTapeStop, &QAbstractButton::clicked);
+        QSignalSpy stops(test::control<QPushButton>(f.ctl(), "cmdTapeStop"), &QAbstractButton::clicked);
         QTest::keyClick(f.ctl(), Qt::Key_F11);
         QVERIFY(f.board()->view().fullScreen);
         BoardView* view = f.board()->presenter();

@@ -120,14 +120,18 @@ struct NestedFixture : DriveFixture {
     void verifyControlsUsable() const {
         QVERIFY(ctl()->isEnabled());
         QVERIFY(board()->isEnabled());
-        for (QWidget* w :
-             {static_cast<QWidget*>(ctl()->Command2[0]), static_cast<QWidget*>(ctl()->Command2[1]),
-              static_cast<QWidget*>(ctl()->Check1), static_cast<QWidget*>(ctl()->Frame1[0]),
-              static_cast<QWidget*>(ctl()->Frame1[1]), static_cast<QWidget*>(ctl()->Frame6),
-              static_cast<QWidget*>(ctl()->Command1[0]), static_cast<QWidget*>(ctl()->Command4),
-              static_cast<QWidget*>(ctl()->Command8), static_cast<QWidget*>(ctl()->Frame2)})
+        for (QWidget* w : {static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Command2(0)")),
+                           static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Command2(1)")),
+                           static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Check1")),
+                           static_cast<QWidget*>(test::control<ClickFrame>(ctl(), "Frame1(0)")),
+                           static_cast<QWidget*>(test::control<ClickFrame>(ctl(), "Frame1(1)")),
+                           static_cast<QWidget*>(test::control<QFrame>(ctl(), "Frame6")),
+                           static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Command1(0)")),
+                           static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Command4")),
+                           static_cast<QWidget*>(test::control<QPushButton>(ctl(), "Command8")),
+                           static_cast<QWidget*>(test::control<QGroupBox>(ctl(), "Frame2"))})
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!ctl()->Check1->isChecked());
+        QVERIFY(!test::control<QPushButton>(ctl(), "Check1")->isChecked());
     }
 
     // The route table and state still hold `route`, at row `row`.
@@ -258,14 +262,14 @@ class TestNested : public QObject {
         Script script;
         script.add(f.atDepth(1), [&] {
             if (entry == 0) {
-                for (DigitList* list : f.ctl()->List2)
+                for (DigitList* list : test::controls<DigitList>(f.ctl(), "List2", 5))
                     list->setListIndex(-1);
-                for (DigitList* list : f.ctl()->List3)
+                for (DigitList* list : test::controls<DigitList>(f.ctl(), "List3", 3))
                     list->setListIndex(-1);
                 f.typeIntoLists(route, section);
             } else {
-                f.ctl()->Label2[0]->setText(route);
-                f.ctl()->Label2[2]->setText(section);
+                test::control<QLabel>(f.ctl(), "Label2(0)")->setText(route);
+                test::control<QLabel>(f.ctl(), "Label2(2)")->setText(section);
             }
             MessageBox::clearShown();
             f.reset(entry);
@@ -312,7 +316,7 @@ class TestNested : public QObject {
         clock.onSleep = [&](qint64 ms) {
             if (ms != 3000 || queued) return;
             queued = true;
-            postClick(f.ctl()->Command2[1]);
+            postClick(test::control<QPushButton>(f.ctl(), "Command2(1)"));
         };
         Script script;
         const int row = section + 1;
@@ -339,15 +343,20 @@ class TestNested : public QObject {
 
         bool lockedWhileCleared = false;
         Script script;
-        script.add(f.atDepth(1), [&] { f.click(f.ctl()->Check1); });
-        script.add([&] { return f.depth() == 1 && !f.ctl()->Command2[1]->isEnabled(); },
-                   [&] {
-                       // The blank line goes on scrolling; the step buttons do not react.
-                       f.forward();
-                       lockedWhileCleared = f.ctl()->StopIndex == 1 && !f.ctl()->Command2[1]->isEnabled() &&
-                                            f.degit(30)->Value().toString().isEmpty();
-                       f.click(f.ctl()->Check1); // back: the long name is shown again and nests
-                   });
+        script.add(f.atDepth(1), [&] { f.click(test::control<QPushButton>(f.ctl(), "Check1")); });
+        script.add(
+            [&] {
+                return f.depth() == 1 && !test::control<QPushButton>(f.ctl(), "Command2(1)")->isEnabled();
+            },
+            [&] {
+                // The blank line goes on scrolling; the step buttons do not react.
+                f.forward();
+                lockedWhileCleared = f.ctl()->StopIndex == 1 &&
+                                     !test::control<QPushButton>(f.ctl(), "Command2(1)")->isEnabled() &&
+                                     f.degit(30)->Value().toString().isEmpty();
+                f.click(test::control<QPushButton>(f.ctl(),
+                                                   "Check1")); // back: the long name is shown again and nests
+            });
         script.add(f.atDepth(2), [&] { f.back(); });
         script.start();
         f.forward();
@@ -367,15 +376,15 @@ class TestNested : public QObject {
         // The second press lands inside the first one's blanking of the line: the display
         // comes back, and the first press must not lock the panel after it.
         Script script;
-        script.add(f.atDepth(1), [&] { f.click(f.ctl()->Check1); });
-        script.add([] { return true; }, [&] { f.click(f.ctl()->Check1); });
+        script.add(f.atDepth(1), [&] { f.click(test::control<QPushButton>(f.ctl(), "Check1")); });
+        script.add([] { return true; }, [&] { f.click(test::control<QPushButton>(f.ctl(), "Check1")); });
         script.add(f.atDepth(2), [&] { f.back(); });
         script.start();
         f.forward();
         QVERIFY(!dog.fired);
         QVERIFY(script.done());
         f.verifySettledOn(route, 1);
-        QCOMPARE(f.ctl()->grpQ_Tape->isEnabled(), f.app->tape->speechAvailable());
+        QCOMPARE(test::control<QGroupBox>(f.ctl(), "grpQ_Tape")->isEnabled(), f.app->tape->speechAvailable());
     }
 
     void dialogsAndBacklightWhileScrolling_data() {
@@ -398,13 +407,14 @@ class TestNested : public QObject {
         if (which == QLatin1String("backlight")) {
             script.add(f.atDepth(1), [&] {
                 for (int i : {1, 2, 0, 2})
-                    f.click(f.ctl()->Option4[i]);
+                    f.click(test::control<QPushButton>(f.ctl(), "Option4", i));
                 windowsLockedInDialog = true;
             });
             script.add(f.atDepth(1), [&] { f.back(); });
         } else {
             script.add(f.atDepth(1), [&] {
-                f.click(which == QLatin1String("options") ? f.ctl()->Command4 : f.ctl()->Command8);
+                f.click(which == QLatin1String("options") ? test::control<QPushButton>(f.ctl(), "Command4")
+                                                          : test::control<QPushButton>(f.ctl(), "Command8"));
             });
             // The dialog's own loop keeps the scroll's events running underneath it.
             script.add(modal, [&] {
@@ -454,16 +464,20 @@ class TestNested : public QObject {
             tape.write("\"welcome\",0,0\r\n\"next 2\",1,0\r\n\"next 3\",1,0\r\n\"note\",0,0\r\n"
                        "\"next 4\",1,0\r\n\"next 5\",1,0\r\n");
         }
-        QTest::keyClick(app.ctl->List2[0], Qt::Key_1);
-        QTest::mouseClick(app.ctl->Command1[0], Qt::LeftButton);
+        QTest::keyClick(test::control<DigitList>(app.ctl, "List2(0)"), Qt::Key_1);
+        QTest::mouseClick(test::control<QPushButton>(app.ctl, "Command1(0)"), Qt::LeftButton);
         QVERIFY2(MessageBox::shown().isEmpty(),
                  qPrintable(MessageBox::shown().isEmpty() ? QString() : MessageBox::shown().last().text));
         QCOMPARE(app.tape->entryCount(), 6);
-        QVERIFY(app.ctl->grpQ_Tape->isEnabled());
+        QVERIFY(test::control<QGroupBox>(app.ctl, "grpQ_Tape")->isEnabled());
         Watchdog dog(line);
 
-        const auto next = [&] { QTest::mouseClick(app.ctl->cmdTapeNext, Qt::LeftButton); };
-        const auto back = [&] { QTest::mouseClick(app.ctl->cmdTapeBack, Qt::LeftButton); };
+        const auto next = [&] {
+            QTest::mouseClick(test::control<QPushButton>(app.ctl, "cmdTapeNext"), Qt::LeftButton);
+        };
+        const auto back = [&] {
+            QTest::mouseClick(test::control<QPushButton>(app.ctl, "cmdTapeBack"), Qt::LeftButton);
+        };
         const auto scrolling = [&] { return line->isScrolling(); };
         Script script;
         // 送り: entry 1 (no step), entry 2 steps to row 2 (long) and scrolls.
@@ -483,8 +497,8 @@ class TestNested : public QObject {
         QCOMPARE(app.ctl->StopIndex, qint16(3));
         QCOMPARE(app.form1->Degit[30]->Value().toInt(), int(route[3].Column[30]));
         QCOMPARE(app.ctl->Route.row(4).StopName, route[3].StopName);
-        QVERIFY(app.ctl->Command2[1]->isEnabled());
-        QVERIFY(app.ctl->grpQ_Tape->isEnabled());
+        QVERIFY(test::control<QPushButton>(app.ctl, "Command2(1)")->isEnabled());
+        QVERIFY(test::control<QGroupBox>(app.ctl, "grpQ_Tape")->isEnabled());
         QCOMPARE(line->surfaceLeft(), 0);
     }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "TestMain.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 
 using namespace mirax;
@@ -114,19 +115,19 @@ class TestPanelButtons : public QObject {
         DriveFixture f;
         f.writeRoute(QStringLiteral("1"), numberedRoute(5));
         f.switchEntry(); // the keypad in front
-        f.ctl()->Label2[0]->setText(QStringLiteral("1"));
-        f.ctl()->Label2[2]->setText(QStringLiteral("1"));
+        test::control<QLabel>(f.ctl(), "Label2(0)")->setText(QStringLiteral("1"));
+        test::control<QLabel>(f.ctl(), "Label2(2)")->setText(QStringLiteral("1"));
         f.reset(1);
         auto* button = f.ctl()->findChild<QPushButton*>(name);
         QVERIFY(button && button->isVisible() && button->isEnabled());
         const QImage usable = shot(button);
-        f.click(f.ctl()->Check1);
+        f.click(test::control<QPushButton>(f.ctl(), "Check1"));
         QVERIFY(!button->isEnabled());
         const QImage locked = shot(button);
         QVERIFY(locked != usable);
         QVERIFY2(brightness(locked) < 0.75 * brightness(usable),
                  qPrintable(QStringLiteral("%1 -> %2").arg(brightness(usable)).arg(brightness(locked))));
-        f.click(f.ctl()->Check1);
+        f.click(test::control<QPushButton>(f.ctl(), "Check1"));
         QVERIFY(button->isEnabled());
         QCOMPARE(shot(button), usable);
     }

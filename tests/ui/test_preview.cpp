@@ -131,7 +131,8 @@ class TestPreview : public QObject {
 
     // The drawing shows, and so is made, while the pane is open.
     void openPane() {
-        if (!ctl->Check4->isChecked()) ctl->Check4->click();
+        if (!test::control<QPushButton>(ctl, "Check4")->isChecked())
+            test::control<QPushButton>(ctl, "Check4")->click();
     }
 
     // A loaded route of three stops, without going through a fare file.
@@ -198,15 +199,15 @@ class TestPreview : public QObject {
         QCOMPARE(listLines(test::control<QListWidget>(opt, "List1")), plgPropertyLines(plugin->info()));
         QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), lineCount);
         QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), plugin->notes);
-        QCOMPARE(ctl->picSeirikenPrev->size(), size);
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->size(), size);
         QStringList listed;
-        for (int i = 0; i < ctl->Combo1->count(); ++i)
-            listed << ctl->Combo1->itemText(i);
+        for (int i = 0; i < test::control<QComboBox>(ctl, "Combo1")->count(); ++i)
+            listed << test::control<QComboBox>(ctl, "Combo1")->itemText(i);
         QCOMPARE(listed, companies);
 
         // Choosing it again does not list the companies twice.
         choosePlugin(path);
-        QCOMPARE(ctl->Combo1->count(), companies.size());
+        QCOMPARE(test::control<QComboBox>(ctl, "Combo1")->count(), companies.size());
     }
 
     void aBrokenPluginIsRejectedAndThePreviousStays() {
@@ -233,8 +234,8 @@ class TestPreview : public QObject {
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), good);
         QCOMPARE(listLines(test::control<QListWidget>(opt, "List1")), lines);
         QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), notes);
-        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
-        QCOMPARE(ctl->Combo1->count(), 0);
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->size(), QSize(228, 112));
+        QCOMPARE(test::control<QComboBox>(ctl, "Combo1")->count(), 0);
 
         // The previous plug-in still draws.
         openPane();
@@ -243,7 +244,7 @@ class TestPreview : public QObject {
         QCOMPARE(companion.draws.size(), 1);
         QCOMPARE(companion.draws.front().path, good);
         QCOMPARE(companion.draws.front().companyIndex, qint16(-1));
-        QVERIFY(!allWhite(ctl->picSeirikenPrev->image()));
+        QVERIFY(!allWhite(test::control<PictureBox>(ctl, "picSeirikenPrev")->image()));
     }
 
     void hostileFilesAreRejectedWithoutHarm_data() {
@@ -267,7 +268,7 @@ class TestPreview : public QObject {
         choosePlugin(path);
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), QString());
-        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->size(), QSize(220, 93));
     }
 
     void cancellingThePickerChangesNothing() {
@@ -277,7 +278,7 @@ class TestPreview : public QObject {
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(),
                  example(QStringLiteral("barcode.4SP")));
-        QCOMPARE(ctl->Combo1->count(), 2);
+        QCOMPARE(test::control<QComboBox>(ctl, "Combo1")->count(), 2);
         QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 10);
     }
 
@@ -287,8 +288,8 @@ class TestPreview : public QObject {
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), QString());
         QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 0);
         QCOMPARE(test::control<QPlainTextEdit>(opt, "txtPlginComment")->toPlainText(), QString());
-        QCOMPARE(ctl->Combo1->count(), 2);
-        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(228, 112));
+        QCOMPARE(test::control<QComboBox>(ctl, "Combo1")->count(), 2);
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->size(), QSize(228, 112));
     }
 
     void anInvalidSavedPathLoadsNothingQuietly() {
@@ -297,7 +298,7 @@ class TestPreview : public QObject {
         QCOMPARE(opt->SetPlgin(QString()), 0);
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(test::control<QListWidget>(opt, "List1")->count(), 0);
-        QCOMPARE(ctl->picSeirikenPrev->size(), QSize(220, 93));
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->size(), QSize(220, 93));
     }
 
     void theSwitchShowsThePluginAndDateFrames() {
@@ -347,7 +348,7 @@ class TestPreview : public QObject {
         test::control<QPushButton>(opt, "Command7")->click();
         test::control<QRadioButton>(opt, "Option4", mode)->setChecked(true);
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
-        ctl->Combo1->setCurrentIndex(1);
+        test::control<QComboBox>(ctl, "Combo1")->setCurrentIndex(1);
         fakeRoute();
         openPane();
 
@@ -392,7 +393,7 @@ class TestPreview : public QObject {
         QCOMPARE(test::control<QLineEdit>(opt, "txtSeiriPlgDir")->text(), path);
         fakeRoute();
         openPane();
-        const QImage& shown = ctl->picSeirikenPrev->image();
+        const QImage& shown = test::control<PictureBox>(ctl, "picSeirikenPrev")->image();
         board->app->preview->DrawPreview(1);
         QCOMPARE(shown.pixel(12, 12), qRgb(0, 0, 0));
         board->app->preview->DrawPreview(2);
@@ -420,11 +421,12 @@ class TestPreview : public QObject {
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(false);
         fakeRoute();
         openPane();
-        QPainter(&ctl->picSeirikenPrev->image()).fillRect(0, 0, 50, 50, Qt::black);
+        QPainter(&test::control<PictureBox>(ctl, "picSeirikenPrev")->image())
+            .fillRect(0, 0, 50, 50, Qt::black);
         board->app->preview->DrawPreview(1);
         QVERIFY(companion.draws.isEmpty());
-        QVERIFY(allWhite(ctl->picSeirikenPrev->image()));
-        QCOMPARE(ctl->picSeirikenPrev->image().size(), QSize(228, 112));
+        QVERIFY(allWhite(test::control<PictureBox>(ctl, "picSeirikenPrev")->image()));
+        QCOMPARE(test::control<PictureBox>(ctl, "picSeirikenPrev")->image().size(), QSize(228, 112));
     }
 
     void anEmptyPathIsStillPassedToTheDrawCall() {
@@ -435,7 +437,7 @@ class TestPreview : public QObject {
         QCOMPARE(companion.draws.size(), 1);
         QCOMPARE(companion.draws.front().path, QString());
         QCOMPARE(companion.draws.front().stopName, QStringLiteral("中央病院"));
-        QVERIFY(allWhite(ctl->picSeirikenPrev->image()));
+        QVERIFY(allWhite(test::control<PictureBox>(ctl, "picSeirikenPrev")->image()));
     }
 
     void theStopNameThePluginLeavesIsTakenBack() {
@@ -461,7 +463,7 @@ class TestPreview : public QObject {
         fakeRoute();
         openPane();
         board->app->preview->DrawPreview(2);
-        const QImage image = ctl->picSeirikenPrev->image();
+        const QImage image = test::control<PictureBox>(ctl, "picSeirikenPrev")->image();
         QVERIFY(!allWhite(image));
 
         // barcode 114 76 22 align=center: route 123, stop 2 by the serial scheme.
@@ -482,7 +484,7 @@ class TestPreview : public QObject {
         openPane();
         ctl->RouteNumberText = QStringLiteral("01000"); // route-max is 999
         board->app->preview->DrawPreview(2);
-        const QImage image = ctl->picSeirikenPrev->image();
+        const QImage image = test::control<PictureBox>(ctl, "picSeirikenPrev")->image();
         for (int x = 20; x < 200; ++x)
             QCOMPARE(image.pixel(x, 86), qRgb(255, 255, 255));
     }
@@ -491,7 +493,7 @@ class TestPreview : public QObject {
     void theDisplayOfEachStopDrawsItsTicket() {
         board.reset();
         test::DriveFixture f;
-        f.ctl()->Check4->click();
+        test::control<QPushButton>(f.ctl(), "Check4")->click();
         test::control<QCheckBox>(f.opt(), "chkUseSeiriPrev")->setChecked(true);
         test::control<QLineEdit>(f.opt(), "txtSeiriPlgDir")->setText(example(QStringLiteral("plain.4SP")));
         f.writeRoute(QStringLiteral("123"), test::numberedRoute(4)); // the file of route 00123
@@ -509,7 +511,7 @@ class TestPreview : public QObject {
             QCOMPARE(call.date, QStringLiteral("12-24-2008"));
             QCOMPARE(call.companyIndex, qint16(-1));
         }
-        QVERIFY(!allWhite(f.ctl()->picSeirikenPrev->image()));
+        QVERIFY(!allWhite(test::control<PictureBox>(f.ctl(), "picSeirikenPrev")->image()));
     }
 
     // A closed pane draws nothing; opening it draws the last display's ticket as that
@@ -520,13 +522,13 @@ class TestPreview : public QObject {
         auto& clock = static_cast<VirtualClock&>(Clock::instance());
         board->app->preview->DrawPreview(2);
         clock.advance(10000);
-        ctl->Combo1->setCurrentIndex(1);
+        test::control<QComboBox>(ctl, "Combo1")->setCurrentIndex(1);
         board->app->preview->DrawPreview(3);
-        ctl->Combo1->setCurrentIndex(0);
+        test::control<QComboBox>(ctl, "Combo1")->setCurrentIndex(0);
         clock.advance(60000);
         QVERIFY(companion.draws.isEmpty());
 
-        ctl->Check4->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
         QCOMPARE(companion.draws.size(), 1);
         const DrawCall& call = companion.draws.front();
         QCOMPARE(call.position, qint16(3));
@@ -535,10 +537,10 @@ class TestPreview : public QObject {
         QCOMPARE(call.date, QStringLiteral("12-24-2008"));
         QCOMPARE(call.companyIndex, qint16(1));
         QCOMPARE(call.route, 123);
-        QVERIFY(!allWhite(ctl->picSeirikenPrev->image()));
+        QVERIFY(!allWhite(test::control<PictureBox>(ctl, "picSeirikenPrev")->image()));
 
-        ctl->Check4->click();
-        ctl->Check4->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
         QCOMPARE(companion.draws.size(), 1);
         board->app->preview->DrawPreview(1); // open: drawn at once
         QCOMPARE(companion.draws.size(), 2);
@@ -564,15 +566,17 @@ class TestPreview : public QObject {
     // frame the window system draws (none here).
     void thePaneOpensAndCloses() {
         for (int round = 0; round < 2; ++round) {
-            ctl->Check4->click();
+            test::control<QPushButton>(ctl, "Check4")->click();
             QCOMPARE(ctl->width(), 353 + (600 - 359));
             QCOMPARE(ctl->height(), 173);
-            QCOMPARE(ctl->Check4->text(), QStringLiteral("<<"));
-            QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
-            ctl->Check4->click();
+            QCOMPARE(test::control<QPushButton>(ctl, "Check4")->text(), QStringLiteral("<<"));
+            QCOMPARE(test::control<QPushButton>(ctl, "Check4")->toolTip(),
+                     QStringLiteral("整理券プレビューを隠します"));
+            test::control<QPushButton>(ctl, "Check4")->click();
             QCOMPARE(ctl->width(), 353);
-            QCOMPARE(ctl->Check4->text(), QStringLiteral(">>"));
-            QCOMPARE(ctl->Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
+            QCOMPARE(test::control<QPushButton>(ctl, "Check4")->text(), QStringLiteral(">>"));
+            QCOMPARE(test::control<QPushButton>(ctl, "Check4")->toolTip(),
+                     QStringLiteral("整理券プレビューを開きます"));
         }
     }
 
@@ -595,12 +599,12 @@ class TestPreview : public QObject {
         const QPoint start(screen.right() + 1 - closedWidth - room, 100);
         ctl->move(start);
         QCOMPARE(ctl->frameGeometry().topLeft(), start);
-        ctl->Check4->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
         const QRect open = ctl->frameGeometry();
         QCOMPARE(open.width(), closedWidth + (600 - 359));
         QCOMPARE(open.top(), 100);
         QCOMPARE(open.left(), flushRight ? screen.right() + 1 - open.width() : start.x());
-        ctl->Check4->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
         QCOMPARE(ctl->frameGeometry().topLeft(), start);
     }
 
@@ -608,22 +612,25 @@ class TestPreview : public QObject {
         choosePlugin(example(QStringLiteral("barcode.4SP")));
         test::control<QCheckBox>(opt, "chkUseSeiriPrev")->setChecked(true);
         fakeRoute();
-        ctl->Check4->click();
+        test::control<QPushButton>(ctl, "Check4")->click();
         board->app->preview->DrawPreview(2);
 
-        QTest::mouseClick(ctl->picSeirikenPrev, Qt::LeftButton);
-        QVERIFY(!ctl->MnuHide->isVisible());
-        QTest::mouseClick(ctl->picSeirikenPrev, Qt::RightButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(ctl->MnuHide->isVisible());
-        QCOMPARE(ctl->MnuHide->actions(), QList<QAction*>{ctl->MnuHideCopy});
-        QCOMPARE(ctl->MnuHideCopy->text(), QStringLiteral("コピー(&C)"));
-        ctl->MnuHide->close();
+        QTest::mouseClick(test::control<PictureBox>(ctl, "picSeirikenPrev"), Qt::LeftButton);
+        QVERIFY(!test::control<QMenu>(ctl, "MnuHide")->isVisible());
+        QTest::mouseClick(test::control<PictureBox>(ctl, "picSeirikenPrev"), Qt::RightButton, {},
+                          QPoint(5, 5));
+        QTRY_VERIFY(test::control<QMenu>(ctl, "MnuHide")->isVisible());
+        QCOMPARE(test::control<QMenu>(ctl, "MnuHide")->actions(),
+                 QList<QAction*>{test::control<QAction>(ctl, "MnuHideCopy")});
+        QCOMPARE(test::control<QAction>(ctl, "MnuHideCopy")->text(), QStringLiteral("コピー(&C)"));
+        test::control<QMenu>(ctl, "MnuHide")->close();
 
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-        ctl->MnuHideCopy->trigger();
+        test::control<QAction>(ctl, "MnuHideCopy")->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), QSize(228, 112));
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), ctl->picSeirikenPrev->image());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 test::control<PictureBox>(ctl, "picSeirikenPrev")->image());
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     }
 };

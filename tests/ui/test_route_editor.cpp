@@ -161,7 +161,7 @@ class TestRouteEditor : public QObject {
         QCOMPARE(ctl->Route.row(8).StopName, QStringLiteral("車庫"));
         QCOMPARE(f.app->tape->entryCount(), 2);
         // 送り speaks the first announcement and steps to 本町.
-        QTest::mouseClick(ctl->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(ctl, "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(f.speechLog.last(), QStringLiteral("speak 次は、本町です。"));
         QCOMPARE(ctl->StopIndex, qint16(1));
     }

@@ -55,14 +55,16 @@ class TestRouteOnBoard : public QObject {
 
         const QString route = QStringLiteral("00057"), section = QStringLiteral("001");
         for (int i = 0; i < 5; ++i)
-            QTest::keyClick(app.ctl->List2[i], static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
+            QTest::keyClick(test::control<DigitList>(app.ctl, "List2", i),
+                            static_cast<Qt::Key>(Qt::Key_0 + route[i].digitValue()));
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(app.ctl->List3[i], static_cast<Qt::Key>(Qt::Key_0 + section[i].digitValue()));
-        QTest::mouseClick(app.ctl->Command1[0], Qt::LeftButton);
+            QTest::keyClick(test::control<DigitList>(app.ctl, "List3", i),
+                            static_cast<Qt::Key>(Qt::Key_0 + section[i].digitValue()));
+        QTest::mouseClick(test::control<QPushButton>(app.ctl, "Command1(0)"), Qt::LeftButton);
         QCOMPARE(MessageBox::shown().size(), 0);
         QCOMPARE(app.ctl->RecordCount, qint16(21));
         QCOMPARE(app.ctl->StopIndex, qint16(0));
-        QVERIFY(app.ctl->cmdTapeNext->isEnabled());
+        QVERIFY(test::control<QPushButton>(app.ctl, "cmdTapeNext")->isEnabled());
 
         const auto showsRecord = [&](int j) {
             if (app.ctl->Route.row(j + 1).StopName != records[j].StopName) return false;
@@ -77,13 +79,13 @@ class TestRouteOnBoard : public QObject {
 
         // The welcome names the terminus by its reading and does not step.
         qsizetype mark = log.size();
-        QTest::mouseClick(app.ctl->cmdTapeNext, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(app.ctl, "cmdTapeNext"), Qt::LeftButton);
         QCOMPARE(spokenSince(mark),
                  QStringLiteral("ご乗車ありがとうございます。このバスは、かわさきえきにしぐち行きです。"));
         QCOMPARE(app.ctl->StopIndex, qint16(0));
         for (int j = 1; j < records.size(); ++j) {
             mark = log.size();
-            QTest::mouseClick(app.ctl->cmdTapeNext, Qt::LeftButton);
+            QTest::mouseClick(test::control<QPushButton>(app.ctl, "cmdTapeNext"), Qt::LeftButton);
             QCOMPARE(app.ctl->StopIndex, qint16(j));
             QVERIFY2(showsRecord(j), qPrintable(QStringLiteral("record %1").arg(j + 1)));
             const QString name =

@@ -437,9 +437,9 @@ class TestSettingsFile : public QObject {
             if (!o->findChild<QRadioButton*>(it.key()))
                 QVERIFY2(it.value() != defaults.value(it.key()), qPrintable(it.key()));
         frmCtl* ctl = f.app->ctl;
-        ctl->HScroll1[0]->setValue(700);
-        ctl->HScroll1[1]->setValue(1500);
-        ctl->Check2->setChecked(true);
+        test::control<ReversedScrollBar>(ctl, "HScroll1(0)")->setValue(700);
+        test::control<ReversedScrollBar>(ctl, "HScroll1(1)")->setValue(1500);
+        test::control<QCheckBox>(ctl, "Check2")->setChecked(true);
         ctl->move(300, 200);
         const CtrlData panel = ctl->GetCtrlDataInfo();
 
@@ -469,9 +469,9 @@ class TestSettingsFile : public QObject {
         const CtrlData back = f.app->ctl->GetCtrlDataInfo();
         QCOMPARE(panelBytes(back).toHex(), panelBytes(panel).toHex());
         QCOMPARE(f.app->ctl->pos(), QPoint(300, 200));
-        QCOMPARE(f.app->ctl->HScroll1[0]->value(), 700);
-        QCOMPARE(f.app->ctl->HScroll1[1]->value(), 1500);
-        QVERIFY(f.app->ctl->Check2->isChecked());
+        QCOMPARE(test::control<ReversedScrollBar>(f.app->ctl, "HScroll1(0)")->value(), 700);
+        QCOMPARE(test::control<ReversedScrollBar>(f.app->ctl, "HScroll1(1)")->value(), 1500);
+        QVERIFY(test::control<QCheckBox>(f.app->ctl, "Check2")->isChecked());
     }
 };
 

@@ -49,12 +49,12 @@ class TestSoundBoard : public QObject {
         test::control<QRadioButton>(opt, "Option2(0)")->setChecked(true);
         test::control<QRadioButton>(opt, "Option6(0)")->setChecked(true); // synchronous step sound
 
-        QTest::keyClick(ctl->List2[0], Qt::Key_1);
-        QTest::keyClick(ctl->List3[0], Qt::Key_1);
+        QTest::keyClick(test::control<DigitList>(ctl, "List2(0)"), Qt::Key_1);
+        QTest::keyClick(test::control<DigitList>(ctl, "List3(0)"), Qt::Key_1);
         // Picking the section plays the set chime too; the set button restarts it on the same
         // channel. Let the first one end so the mix holds whole chimes however slow the machine.
         QTRY_VERIFY_WITH_TIMEOUT(!device->isPlaying(QStringLiteral("miraxboardS1")), 3000);
-        QTest::mouseClick(ctl->Command1[0], Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(ctl, "Command1(0)"), Qt::LeftButton);
         QCOMPARE(ctl->StopIndex, qint16(0));
         QTRY_VERIFY_WITH_TIMEOUT(!device->isPlaying(QStringLiteral("miraxboardS1")), 3000);
 
@@ -72,7 +72,7 @@ class TestSoundBoard : public QObject {
         probe.start();
         QElapsedTimer t;
         t.start();
-        QTest::mouseClick(ctl->Command2[1], Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(ctl, "Command2(1)"), Qt::LeftButton);
         QVERIFY2(t.elapsed() >= 540, qPrintable(QString::number(t.elapsed())));
         probe.stop();
         QVERIFY(probed && playingMidway && oldFaresMidway);

@@ -46,7 +46,7 @@ class TestStartup : public QObject {
             QVERIFY(shape.contains(inside));
 
         // Keypad keys cropped to 26 x 23 from (2, 2).
-        for (QPushButton* key : ctl->CommandButton1)
+        for (QPushButton* key : test::controls<QPushButton>(ctl, "CommandButton1", 12))
             QCOMPARE(key->mask().boundingRect(), QRect(2, 2, 26, 23));
 
         // The fare windows start blank, at their places.

@@ -9,6 +9,7 @@ namespace mirax {
 // value() and setValue() (through this type) speak the reversed value. Qt's inverted
 // appearance is not used: it mirrors the drawing but keeps the step and page actions.
 class ReversedScrollBar : public QScrollBar {
+    Q_OBJECT
   public:
     explicit ReversedScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Horizontal, parent) {}
 

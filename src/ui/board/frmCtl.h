@@ -107,6 +107,49 @@ class frmCtl : public QWidget {
     // The version dialog's text.
     QString versionText() const;
 
+    // What the other windows and the preview ask of the panel.
+    // The chosen backlight button: 0 OFF, 1 ON1, 2 ON2; -1 when none is chosen.
+    int backlightChosen() const;
+    // The announcement frame grpQ_Tape: its caption, whether it takes presses, and its buttons.
+    void setTapeFrameTitle(const QString& title);
+    void setTapeFrameEnabled(bool enabled);
+    void enableTapeButtons();
+    // The preview pane: the picture the plug-in draws into, the chosen company (Combo1's index,
+    // -1 when none), the companies of a plug-in, the ">>" toggle and the copy menu.
+    PictureBox& previewPicture() const;
+    qint16 companyIndex() const;
+    void clearCompanies();
+    // Adds the companies of the plug-in `path` to the list.
+    void addCompanies(const QString& path);
+    bool previewToggled() const;
+    void setPreviewToggle(const QString& caption, const QString& toolTip);
+    void popupPreviewMenu(const QPoint& globalPos);
+
+    // Panel state.
+    qint16 EntryMode = 0;
+    qint16 KeypadTarget = 0;
+
+    // Route state.
+    RouteTable Route;
+    qint16 RecordCount = 0;
+    qint16 StopIndex = 0;
+    qint16 SectionNumber = 0;
+    QString RouteNumberText;
+    QString RouteSetDate;
+    qint16 KeptTsugiwaMode = 0;
+
+  signals:
+    // What the panel or the board shows may have changed (a step, a route set, a press).
+    void boardChanged();
+    // 運行... in the panel's right-button menu.
+    void driveWindowRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The panel's own menu, so that its face keeps its look.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
     // Controls.
     ClickFrame* Frame1[2] = {};    // 0 digit lists, 1 keypad
     QPushButton* Check1 = nullptr; // "表示消去" toggle
@@ -144,31 +187,6 @@ class frmCtl : public QWidget {
     QLabel* Label2[3] = {};               // route read-out, "-", section read-out
     QPushButton* CommandButton1[12] = {}; // keypad keys: 0-9, 10 "系統", 11 "区間"
 
-    // Panel state.
-    qint16 EntryMode = 0;
-    qint16 KeypadTarget = 0;
-
-    // Route state.
-    RouteTable Route;
-    qint16 RecordCount = 0;
-    qint16 StopIndex = 0;
-    qint16 SectionNumber = 0;
-    QString RouteNumberText;
-    QString RouteSetDate;
-    qint16 KeptTsugiwaMode = 0;
-
-  signals:
-    // What the panel or the board shows may have changed (a step, a route set, a press).
-    void boardChanged();
-    // 運行... in the panel's right-button menu.
-    void driveWindowRequested();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    // The panel's own menu, so that its face keeps its look.
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-  private:
     static bool click(QAbstractButton* button);
     void createControls();
     void connectHandlers();

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/BoardOperations.h"
+#include "devices/display/ObjectNames.h"
 #include "ui/UiContext.h"
 #include "ui/board/BoardKeys.h"
 #include "ui/board/BoardView.h"
@@ -18,6 +19,11 @@
 
 namespace mirax {
 namespace {
+
+// A control of the panel by its object name, as accessibility finds it.
+template <typename T> T* part(const QObject* panel, const QString& name) {
+    return panel->findChild<T*>(name);
+}
 
 class BoardKeys : public QObject {
   public:
@@ -49,26 +55,28 @@ class BoardKeys : public QObject {
         if (button) button->click();
     }
 
-    bool keypadUsable() const { return m_ui.ctl->CommandButton1[10]->isEnabled(); }
+    bool keypadUsable() const {
+        return part<QAbstractButton>(m_ui.ctl, indexed("CommandButton1", 10))->isEnabled();
+    }
 
     void showKeypad() {
         frmCtl* ctl = m_ui.ctl;
         // The digits appear in the keypad's read-outs: bring it to the front as its own switch does.
-        if (!ctl->Frame1[0]->isHidden()) ctl->Frame1_DblClick(0);
+        if (!part<QWidget>(ctl, indexed("Frame1", 0))->isHidden()) ctl->Frame1_DblClick(0);
     }
 
     void typeDigit(int digit) {
         frmCtl* ctl = m_ui.ctl;
         if (!keypadUsable()) return;
         if (m_entry == Entry::None) startEntry();
-        press(ctl->CommandButton1[digit]);
+        press(part<QAbstractButton>(ctl, indexed("CommandButton1", digit)));
         (m_entry == Entry::Route ? m_route : m_section) += QString::number(digit);
     }
 
     void typeSeparator() {
         if (!keypadUsable()) return;
         if (m_entry == Entry::None) startEntry();
-        press(m_ui.ctl->CommandButton1[11]); // 区間
+        press(part<QAbstractButton>(m_ui.ctl, indexed("CommandButton1", 11))); // 区間
         m_entry = Entry::Section;
         m_section.clear();
     }
@@ -76,8 +84,9 @@ class BoardKeys : public QObject {
     void startEntry() {
         frmCtl* ctl = m_ui.ctl;
         showKeypad();
-        press(ctl->CommandButton1[11]); // empties the section read-out
-        press(ctl->CommandButton1[10]); // empties the route read-out; digits go to the route
+        press(part<QAbstractButton>(ctl, indexed("CommandButton1", 11))); // empties the section read-out
+        press(part<QAbstractButton>(
+            ctl, indexed("CommandButton1", 10))); // empties the route read-out; digits go to the route
         m_entry = Entry::Route;
         m_route.clear();
         m_section.clear();
@@ -96,11 +105,13 @@ class BoardKeys : public QObject {
                 m_route.size() <= 5 && m_section.size() <= 3)
                 m_board.setRoute(route, section);
             else
-                press(ctl->Command1[1]);
+                press(part<QAbstractButton>(ctl, indexed("Command1", 1)));
             return;
         }
         // Nothing typed: the リセット of the entry frame in front.
-        press(ctl->Frame1[0]->isHidden() ? ctl->Command1[1] : ctl->Command1[0]);
+        press(part<QWidget>(ctl, indexed("Frame1", 0))->isHidden()
+                  ? part<QAbstractButton>(ctl, indexed("Command1", 1))
+                  : part<QAbstractButton>(ctl, indexed("Command1", 0)));
     }
 
     static bool isStep(int k) {
@@ -200,21 +211,24 @@ void installBoardKeys(UiContext& ui, BoardOperations& board) {
     // and the first digits typed would choose its entry instead of starting a route.
     ctl->setFocus();
 
-    nameKey(ctl->Command2[0], QStringLiteral("← / PageUp"));
-    nameKey(ctl->Command2[1], QStringLiteral("→ / Space / PageDown"));
-    nameKey(ctl->cmdTapeBack, QStringLiteral("B"));
-    nameKey(ctl->cmdTapeNext, QStringLiteral("N"));
-    nameKey(ctl->cmdTapeStop, QStringLiteral("Esc / S (全画面表示では Esc はまず全画面を解除)"));
-    nameKey(ctl->Check2, QStringLiteral("L"));
+    nameKey(part<QAbstractButton>(ctl, indexed("Command2", 0)), QStringLiteral("← / PageUp"));
+    nameKey(part<QAbstractButton>(ctl, indexed("Command2", 1)), QStringLiteral("→ / Space / PageDown"));
+    nameKey(part<QAbstractButton>(ctl, QStringLiteral("cmdTapeBack")), QStringLiteral("B"));
+    nameKey(part<QAbstractButton>(ctl, QStringLiteral("cmdTapeNext")), QStringLiteral("N"));
+    nameKey(part<QAbstractButton>(ctl, QStringLiteral("cmdTapeStop")),
+            QStringLiteral("Esc / S (全画面表示では Esc はまず全画面を解除)"));
+    nameKey(part<QAbstractButton>(ctl, QStringLiteral("Check2")), QStringLiteral("L"));
     static const char* const lights[3] = {"F5", "F6", "F7"};
     for (int i = 0; i < 3; ++i)
-        nameKey(ctl->Option4[i], QLatin1String(lights[i]));
+        nameKey(part<QAbstractButton>(ctl, indexed("Option4", i)), QLatin1String(lights[i]));
     for (int d = 0; d <= 9; ++d)
-        nameKey(ctl->CommandButton1[d], QString::number(d));
-    nameKey(ctl->CommandButton1[10], QStringLiteral("数字 (系統の数字を打ち始めると押される)"));
-    nameKey(ctl->CommandButton1[11], QStringLiteral("-"));
-    nameKey(ctl->Command1[1], QStringLiteral("Enter (例: 12-1 Enter で系統 12、区間 1)"));
-    nameKey(ctl->Command1[0], QStringLiteral("Enter"));
+        nameKey(part<QAbstractButton>(ctl, indexed("CommandButton1", d)), QString::number(d));
+    nameKey(part<QAbstractButton>(ctl, indexed("CommandButton1", 10)),
+            QStringLiteral("数字 (系統の数字を打ち始めると押される)"));
+    nameKey(part<QAbstractButton>(ctl, indexed("CommandButton1", 11)), QStringLiteral("-"));
+    nameKey(part<QAbstractButton>(ctl, indexed("Command1", 1)),
+            QStringLiteral("Enter (例: 12-1 Enter で系統 12、区間 1)"));
+    nameKey(part<QAbstractButton>(ctl, indexed("Command1", 0)), QStringLiteral("Enter"));
 }
 
 } // namespace mirax

@@ -47,7 +47,7 @@ void frmOption::connectPluginPage() {
                 this, 0, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}}, QString(),
                 QStringLiteral("プラグインの選択"));
             if (path.isEmpty()) return;
-            if (m_ui.ctl) m_ui.ctl->Combo1->clear();
+            if (m_ui.ctl) m_ui.ctl->clearCompanies();
             if (SetPlgin(path)) {
                 txtSeiriPlgDir->setText(path);
             } else {
@@ -85,8 +85,8 @@ qint32 frmOption::SetPlgin(const QString& path) {
     List1->clear();
     List1->addItems(plgPropertyLines(info));
     if (m_ui.ctl) {
-        m_ui.ctl->picSeirikenPrev->setPictureSize(info.Width, info.Height);
-        if (info.CompanyCount >= 1) c.KZ4_SetCorpAddList(path, m_ui.ctl->Combo1);
+        m_ui.ctl->previewPicture().setPictureSize(info.Width, info.Height);
+        if (info.CompanyCount >= 1) m_ui.ctl->addCompanies(path);
     }
     return 1;
 }

@@ -43,9 +43,8 @@ void setList(QComboBox* list, qint16 index) {
 
 int frmOption::backlightIndex() const {
     const frmCtl* ctl = m_ui.ctl;
-    if (ctl->Option4[0]->isChecked()) return 0;
-    if (ctl->Option4[1]->isChecked()) return 1;
-    return 2;
+    const int chosen = ctl->backlightChosen();
+    return chosen == 0 || chosen == 1 ? chosen : 2;
 }
 
 void frmOption::GetOptionInfo() {
@@ -249,9 +248,7 @@ void frmOption::SetProp() {
 
     const frmCtl* ctl = m_ui.ctl;
     quint32 numberColor = 0;
-    if (ctl->Option4[0]->isChecked()) numberColor = Command5[0]->color();
-    if (ctl->Option4[1]->isChecked()) numberColor = Command5[1]->color();
-    if (ctl->Option4[2]->isChecked()) numberColor = Command5[2]->color();
+    if (const int chosen = ctl->backlightChosen(); chosen >= 0) numberColor = Command5[chosen]->color();
     for (int k = 1; k <= 30; ++k)
         setLabelTextColor(board->lblSeiriNum[k], numberColor);
 

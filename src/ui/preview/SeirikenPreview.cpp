@@ -59,9 +59,9 @@ void SeirikenPreview::DrawPreview(qint16 n) {
     ticket.previewOn = opt->previewOn();
     ticket.plugin = opt->pluginFile();
     ticket.route = routeNumber(ctl->RouteNumberText);
-    ticket.company = frmOption::listIndex(ctl->Combo1);
+    ticket.company = ctl->companyIndex();
     // Nobody sees a closed pane: drawn when it opens, as this display would have drawn it.
-    if (!ctl->Check4->isChecked()) {
+    if (!ctl->previewToggled()) {
         m_waiting = ticket;
         return;
     }
@@ -71,7 +71,7 @@ void SeirikenPreview::DrawPreview(qint16 n) {
 
 void SeirikenPreview::draw(const Ticket& ticket) {
     frmCtl* ctl = m_ui.ctl;
-    PictureBox* pic = ctl->picSeirikenPrev;
+    PictureBox* pic = &ctl->previewPicture();
     pic->Cls();
     if (!ticket.previewOn) return;
 
@@ -101,14 +101,14 @@ void SeirikenPreview::draw(const Ticket& ticket) {
 
 void SeirikenPreview::Check4_Click() {
     frmCtl* ctl = m_ui.ctl;
-    const bool open = ctl->Check4->isChecked();
+    const bool open = ctl->previewToggled();
     // The outer widths 600 and 359 are those of a frame of 3 pixels a side: the client is
     // 353 when closed and widens by their difference, whatever frame this window system draws.
     constexpr int kClosedClient = 359 - 2 * 3;
     ctl->setClientWidth(open ? kClosedClient + (600 - 359) : kClosedClient);
-    ctl->Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-    ctl->Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                                 : QStringLiteral("整理券プレビューを開きます"));
+    ctl->setPreviewToggle(open ? QStringLiteral("<<") : QStringLiteral(">>"),
+                          open ? QStringLiteral("整理券プレビューを隠します")
+                               : QStringLiteral("整理券プレビューを開きます"));
     if (open && m_waiting) {
         const Ticket ticket = *m_waiting;
         m_waiting.reset();
@@ -118,11 +118,11 @@ void SeirikenPreview::Check4_Click() {
 
 void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
-    m_ui.ctl->MnuHide->popup(globalPos);
+    m_ui.ctl->popupPreviewMenu(globalPos);
 }
 
 void SeirikenPreview::MnuHideCopy_Click() {
-    const PictureBox* pic = m_ui.ctl->picSeirikenPrev;
+    const PictureBox* pic = &m_ui.ctl->previewPicture();
     // Exactly what the box shows: its image at the box's size on the white back.
     QImage shown(pic->size(), QImage::Format_RGB32);
     shown.fill(Qt::white);
