@@ -14,14 +14,15 @@
 namespace mirax::route {
 namespace {
 
-const char* const kUsage = "usage:\n"
-                           "  miraxboard-route gtfs-routes FEED\n"
-                           "  miraxboard-route from-gtfs FEED --route ROUTE_ID --number N [--trip TRIP_ID]\n"
-                           "                   [--first I] [--last J] [--out DIR] [--ticket-per-stop]\n"
-                           "  miraxboard-route to-csv FILE.hy3 [-o FILE.csv]\n"
-                           "  miraxboard-route from-csv FILE.csv -o FILE.hy3\n"
-                           "  miraxboard-route check FILE.hy3\n"
-                           "FEED is a GTFS-JP .zip or a folder of its .txt tables.\n";
+const char* const kUsage =
+    "usage:\n"
+    "  miraxboard-route gtfs-routes FEED\n"
+    "  miraxboard-route from-gtfs FEED --route ROUTE_ID --number N [--trip TRIP_ID]\n"
+    "                   [--first I] [--last J] [--out DIR] [--ticket-per-stop] [--english]\n"
+    "  miraxboard-route to-csv FILE.hy3 [-o FILE.csv]\n"
+    "  miraxboard-route from-csv FILE.csv -o FILE.hy3\n"
+    "  miraxboard-route check FILE.hy3\n"
+    "FEED is a GTFS-JP .zip or a folder of its .txt tables.\n";
 
 // A fare CSV of a full table is far below this.
 constexpr qint64 kMaxCsvBytes = qint64(64) << 20;
@@ -122,7 +123,7 @@ int fromGtfs(Io& io, const QStringList& args) {
     const Parsed p = parse(args,
                            {QStringLiteral("--route"), QStringLiteral("--number"), QStringLiteral("--trip"),
                             QStringLiteral("--first"), QStringLiteral("--last"), QStringLiteral("--out")},
-                           {QStringLiteral("--ticket-per-stop")});
+                           {QStringLiteral("--ticket-per-stop"), QStringLiteral("--english")});
     if (!p.error.isEmpty()) return io.usage(p.error);
     if (p.positional.size() != 1) return io.usage(QStringLiteral("from-gtfs takes one FEED"));
     if (!p.values.contains(QStringLiteral("--route")))
@@ -138,6 +139,7 @@ int fromGtfs(Io& io, const QStringList& args) {
     options.routeId = p.values[QStringLiteral("--route")];
     options.tripId = p.values.value(QStringLiteral("--trip"));
     options.ticketPerStop = p.flags.contains(QStringLiteral("--ticket-per-stop"));
+    options.english = p.flags.contains(QStringLiteral("--english"));
     for (const auto& [name, target] : {std::pair{QStringLiteral("--first"), &options.first},
                                        std::pair{QStringLiteral("--last"), &options.last}}) {
         if (!p.values.contains(name)) continue;
@@ -239,7 +241,8 @@ bool checkStopsBeside(Io& io, const QString& farePath, int recordCount) {
         io.print(e.text());
         return true;
     }
-    const QList<drive::StopsFinding> findings = drive::checkStops(read.table, recordCount);
+    const QList<drive::StopsFinding> findings =
+        drive::checkStops(read.table, recordCount) + drive::checkEnglishNames(read.table);
     io.print(QStringLiteral("%1: %2 rows, %3 trips, %4")
                  .arg(shown, QString::number(read.table.rows.size()),
                       QString::number(read.table.trips.size()),

@@ -85,6 +85,34 @@ class TestRouteCommand : public QObject {
                  readAll(sourceDir() + QStringLiteral("/examples/57stops.csv")));
     }
 
+    // --english: each announcement whose stop has an English name in the feed carries it in its
+    // fourth field; the others, and the fare file, stay as without it.
+    void englishAnnouncements() {
+        QTemporaryDir dir;
+        const Run r = run({QStringLiteral("from-gtfs"), sampleFeed(), QStringLiteral("--route"),
+                           QStringLiteral("21000-0"), QStringLiteral("--number"), QStringLiteral("57"),
+                           QStringLiteral("--out"), dir.path(), QStringLiteral("--english")});
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57.hy3"))),
+                 readAll(sourceDir() + QStringLiteral("/examples/57.hy3")));
+        const TapeFileResult with = parseTapeFile(readAll(dir.filePath(QStringLiteral("57tp.csv"))));
+        const TapeFileResult without =
+            parseTapeFile(readAll(sourceDir() + QStringLiteral("/examples/57tp.csv")));
+        QVERIFY(with.ok() && without.ok());
+        QCOMPARE(with.entries.size(), without.entries.size());
+        QCOMPARE(with.entries.first().TextEn,
+                 QStringLiteral("This bus is bound for Kawasaki Station West Gate."));
+        QCOMPARE(with.entries.last().TextEn, QStringLiteral("The next stop is Kawasaki Station West Gate."));
+        int english = 0;
+        for (qsizetype i = 0; i < with.entries.size(); ++i) {
+            TapeEntry plain = with.entries[i];
+            english += !plain.TextEn.isEmpty();
+            plain.TextEn.clear();
+            QCOMPARE(plain, without.entries[i]);
+        }
+        QCOMPARE(english, 2); // the sample feed names only the terminus in English
+    }
+
     // Every trip of the chosen pattern, in order of first departure, with the times GTFS gives:
     // hours past 24 kept, the arrival where a departure is missing and at the last record; the
     // pole's own position, not its station's; a trip of another pattern left out; the names as
@@ -92,14 +120,16 @@ class TestRouteCommand : public QObject {
     void theStopsFileHoldsThePatternsTrips_data() {
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray head = "\xEF\xBB\xBFrecord,stop_id,stop_name,lat,lon,T-early,T-late\r\n";
-        QTest::newRow("whole pattern") << QStringList{}
-                                       << head + "1,A,\"Ｓｔａｔｉｏｎ\",35.5,139.5,08:00:00,25:00:00\r\n"
-                                                 "2,B,\"Ｂ\",,,08:05:00,\r\n"
-                                                 "3,C,\"Ｃ\",35.6,139.6,08:09:00,25:10:00\r\n";
+        const QByteArray head =
+            "\xEF\xBB\xBFrecord,stop_id,stop_name,lat,lon,stop_name_en,T-early,T-late\r\n";
+        QTest::newRow("whole pattern")
+            << QStringList{}
+            << head + "1,A,\"Ｓｔａｔｉｏｎ\",35.5,139.5,\"Central Station\",08:00:00,25:00:00\r\n"
+                      "2,B,\"Ｂ\",,,,08:05:00,\r\n"
+                      "3,C,\"Ｃ\",35.6,139.6,,08:09:00,25:10:00\r\n";
         QTest::newRow("a stretch") << QStringList{"--first", "2", "--last", "3"}
-                                   << head + "1,B,\"Ｂ\",,,08:05:00,\r\n"
-                                             "2,C,\"Ｃ\",35.6,139.6,08:09:00,25:10:00\r\n";
+                                   << head + "1,B,\"Ｂ\",,,,08:05:00,\r\n"
+                                             "2,C,\"Ｃ\",35.6,139.6,,08:09:00,25:10:00\r\n";
     }
     void theStopsFileHoldsThePatternsTrips() {
         QFETCH(QStringList, extra);
@@ -124,6 +154,8 @@ class TestRouteCommand : public QObject {
                                                 "A,A-pole,35.5, 139.5,,ST\n"
                                                 "B,B,,,,\n"
                                                 "C,C,35.6,139.6,,\n";
+        f.tables[QStringLiteral("translations.txt")] =
+            "trans_id,lang,translation\nStation,en,Central Station\n";
         f.tables[QStringLiteral("fare_attributes.txt")] = "fare_id,price\n";
         f.tables[QStringLiteral("fare_rules.txt")] = "fare_id,route_id\n";
         QVERIFY(f.writeFolder(feed.path()));

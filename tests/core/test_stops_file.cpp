@@ -60,14 +60,38 @@ class TestStopsFile : public QObject {
 
         // Written back: byte order mark, CR LF, hours with two digits, names quoted.
         const QByteArray again = writeStopsFile(t);
+        // A file from before the English names reads with them empty and is written with the column.
         QVERIFY(again.startsWith("\xEF\xBB\xBF"
-                                 "record,stop_id,stop_name,lat,lon,T1,T2\r\n"));
-        QVERIFY(again.contains("1,A-1,\"駅前, 1番\",35.500000,139.700000,06:27:00,07:27:00\r\n"));
-        QVERIFY(again.contains("3,C-1,\"終点\",,,25:10:05,07:40:00\r\n"));
+                                 "record,stop_id,stop_name,lat,lon,stop_name_en,T1,T2\r\n"));
+        QVERIFY(again.contains("1,A-1,\"駅前, 1番\",35.500000,139.700000,,06:27:00,07:27:00\r\n"));
+        QVERIFY(again.contains("3,C-1,\"終点\",,,,25:10:05,07:40:00\r\n"));
         const StopsFileResult back = readStopsFile(again, {});
         QVERIFY(back.ok());
         QCOMPARE(back.table.rows[1].times, t.rows[1].times);
         QCOMPARE(back.table.rows[0].stopName, t.rows[0].stopName);
+        QCOMPARE(back.table.trips, t.trips);
+    }
+
+    // English names: read from their column, written back quoted, and those that code page
+    // 932 cannot hold reported.
+    void englishNames() {
+        const QByteArray bytes = "record,stop_id,stop_name,lat,lon,stop_name_en,T1\r\n"
+                                 "1,A,駅前,35.5,139.7,\"Ekimae, North\",06:27:00\r\n"
+                                 "2,B,両国,35.6,139.8, Ry\xC5\x8Dgoku ,06:30:00\r\n"
+                                 "3,C,終点,,,,06:40:00\r\n";
+        const StopsFileResult r = readStopsFile(bytes, QStringLiteral("57stops.csv"));
+        QVERIFY2(r.ok(), qPrintable(r.error ? r.error->text() : QString()));
+        QCOMPARE(r.table.trips, QStringList{"T1"});
+        QCOMPARE(r.table.rows[0].stopNameEn, QStringLiteral("Ekimae, North"));
+        QCOMPARE(r.table.rows[1].stopNameEn, QStringLiteral("Ryōgoku"));
+        QVERIFY(r.table.rows[2].stopNameEn.isEmpty());
+        QCOMPARE(r.table.rows[0].times, QList<int>{6 * 3600 + 27 * 60});
+        QVERIFY(writeStopsFile(r.table).contains(
+            "1,A,\"駅前\",35.500000,139.700000,\"Ekimae, North\",06:27:00\r\n"));
+        const QList<StopsFinding> found = checkEnglishNames(r.table);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].record, 2);
+        QVERIFY(found[0].reason.contains(QStringLiteral("Ryōgoku")));
     }
 
     void refusesWhatItCannotRead_data() {

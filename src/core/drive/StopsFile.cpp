@@ -5,12 +5,15 @@
 
 #include "core/formats/Csv.h"
 #include "core/platform/RegularFile.h"
+#include "core/text/Cp932.h"
 
 namespace mirax::drive {
 namespace {
 
 const char* const kFixedColumns[] = {"record", "stop_id", "stop_name", "lat", "lon"};
 constexpr int kFixed = 5;
+// The English names' column, after the fixed ones; older files go straight on to the trips.
+constexpr QByteArrayView kEnglishColumn = "stop_name_en";
 
 QStringView trimmedView(QStringView v) {
     while (!v.isEmpty() && (v.front() == u' ' || v.front() == u'\t'))
@@ -106,7 +109,7 @@ int StopsTable::lastTime(int trip) const {
 
 QByteArray writeStopsFile(const QStringList& trips, const QList<StopsFileRow>& rows) {
     QByteArray out("\xEF\xBB\xBF");
-    out += "record,stop_id,stop_name,lat,lon";
+    out += "record,stop_id,stop_name,lat,lon,stop_name_en";
     for (const QString& t : trips)
         out += ',' + cell(t);
     out += "\r\n";
@@ -119,6 +122,7 @@ QByteArray writeStopsFile(const QStringList& trips, const QList<StopsFileRow>& r
         } else {
             out += ',';
         }
+        out += ',' + cell(r.stopNameEn, !r.stopNameEn.isEmpty());
         for (qsizetype i = 0; i < trips.size(); ++i)
             out += ',' + cell(formatTripTime(i < r.times.size() ? r.times[i] : -1));
         out += "\r\n";
@@ -146,8 +150,11 @@ StopsFileResult readStopsFile(const QByteArray& bytes, const QString& fileName) 
         if (!headerOk)
             r.fail(QStringLiteral("the header does not begin with record,stop_id,stop_name,lat,lon"),
                    r.line());
+        const bool hasEnglish =
+            columns > kFixed && r.field(kFixed).trimmed().compare(kEnglishColumn, Qt::CaseInsensitive) == 0;
+        const qsizetype firstTrip = kFixed + (hasEnglish ? 1 : 0);
         QSet<QString> seen;
-        for (qsizetype i = kFixed; i < columns; ++i) {
+        for (qsizetype i = firstTrip; i < columns; ++i) {
             const QString trip = text(r, i).trimmed();
             if (trip.isEmpty()) r.fail(QStringLiteral("column %1 has no trip_id").arg(i + 1), r.line());
             if (seen.contains(trip)) r.fail(QStringLiteral("trip %1 has two columns").arg(trip), r.line());
@@ -179,7 +186,8 @@ StopsFileResult readStopsFile(const QByteArray& bytes, const QString& fileName) 
                 row.lat = *la;
                 row.lon = *lo;
             }
-            for (qsizetype i = kFixed; i < columns; ++i) {
+            if (hasEnglish) row.stopNameEn = text(r, kFixed).trimmed();
+            for (qsizetype i = firstTrip; i < columns; ++i) {
                 const QString t = text(r, i);
                 if (trimmedView(t).isEmpty()) {
                     row.times << -1;
@@ -188,7 +196,7 @@ StopsFileResult readStopsFile(const QByteArray& bytes, const QString& fileName) 
                 const int s = parseTripTime(t);
                 if (s < 0)
                     r.fail(QStringLiteral("trip %1: \"%2\" is not a time (HH:MM:SS)")
-                               .arg(result.table.trips[i - kFixed], t),
+                               .arg(result.table.trips[i - firstTrip], t),
                            r.line());
                 row.times << s;
             }
@@ -260,6 +268,20 @@ QList<StopsFinding> checkStops(const StopsTable& table, int recordCount) {
             last = v;
             lastRecord = r.record;
         }
+    }
+    return out;
+}
+
+QList<StopsFinding> checkEnglishNames(const StopsTable& table) {
+    QList<StopsFinding> out;
+    for (const StopRow& r : table.rows) {
+        bool fits = true;
+        cp932::encode(r.stopNameEn, &fits);
+        if (!fits)
+            out << StopsFinding{r.line, r.record,
+                                QStringLiteral("the English name \"%1\" has characters that code page 932 "
+                                               "cannot hold (the board shows them as \"?\")")
+                                    .arg(r.stopNameEn)};
     }
     return out;
 }

@@ -2,13 +2,15 @@
 // The stops file of a route, <N>stops.csv beside <N>.hy3: for each record of the fare
 // file its stop, the stop's position and the departure time of each trip there.
 //
-//   record,stop_id,stop_name,lat,lon,<trip_id>,<trip_id>...
-//   1,1510-59,"川崎駅西口",35.531,139.695,06:27:00,07:27:00
+//   record,stop_id,stop_name,lat,lon,stop_name_en,<trip_id>,<trip_id>...
+//   1,1510-59,"川崎駅西口",35.531,139.695,"Kawasaki Sta. West Exit",06:27:00,07:27:00
 //
 // UTF-8 with a byte order mark, CR LF. One column per trip, in order of first departure;
 // a trip's cell is its departure time at the record (the arrival time at the last
 // record), HH:MM:SS with hours past 24 kept. lat/lon are decimal degrees, both empty
-// when the feed has no position. Empty time cells are allowed (a stop without a time).
+// when the feed has no position. stop_name_en is the English name (empty where the feed
+// has none); a file without that column (written before it existed) reads as one whose
+// English names are all empty. Empty time cells are allowed (a stop without a time).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,6 +35,7 @@ struct StopRow {
     int record = 0; // as the file gives it; a good file numbers them 1 … n
     QString stopId;
     QString stopName;
+    QString stopNameEn; // empty when there is none
     bool hasPosition = false;
     double lat = 0;
     double lon = 0;
@@ -95,6 +98,10 @@ struct StopsFinding {
 // - a trip whose times run backwards from one record to a later one;
 // - a position outside -90 … 90 (lat) or -180 … 180 (lon).
 QList<StopsFinding> checkStops(const StopsTable& table, int recordCount);
+
+// English names that code page 932 cannot hold: the board's line and the announcement
+// file carry text in it, so such characters would show and be spoken as "?".
+QList<StopsFinding> checkEnglishNames(const StopsTable& table);
 
 // "line 4, record 3: reason", for reports.
 QString describe(const StopsFinding& finding);

@@ -257,14 +257,16 @@ int priceOf(const CsvTable& t, int column) {
     return int(n);
 }
 
-// The kana readings (ja-Hrkt) of stop names, from either form of translations.txt.
-// `nameOfStop` maps the stops whose names are read to the names; the result maps the same ids to readings.
-QHash<QString, QString> readReadings(const GtfsFeed& feed, const QHash<QString, QString>& nameOfStop) {
+// The translations of stop names into `language` (ja-Hrkt: the kana readings; en: English),
+// from either form of translations.txt. `nameOfStop` maps the stops whose names are
+// translated to the names; the result maps the same ids to the translations.
+QHash<QString, QString> readTranslations(const GtfsFeed& feed, const QHash<QString, QString>& nameOfStop,
+                                         QByteArrayView language) {
     QHash<QString, QString> readings;
     if (!feed.hasTable(kTranslations)) return readings;
     const auto t = feed.table(kTranslations);
-    const auto isKana = [](QByteArrayView lang) {
-        return trimmed(lang).compare("ja-Hrkt", Qt::CaseInsensitive) == 0;
+    const auto isKana = [language](QByteArrayView lang) {
+        return trimmed(lang).compare(language, Qt::CaseInsensitive) == 0;
     };
     QSet<QString> names;
     for (const QString& n : nameOfStop)
@@ -397,28 +399,33 @@ RouteListResult listRoutes(const GtfsFeed& feed) {
     return result;
 }
 
-QList<TapeEntry> makeAnnouncements(const QStringList& spoken) {
+QList<TapeEntry> makeAnnouncements(const QStringList& spoken, const QStringList& english) {
     QList<TapeEntry> out;
     if (spoken.size() < 2) return out;
-    out.push_back(TapeEntry{
-        QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(spoken.back()), 0, 3});
+    const auto inEnglish = [&](qsizetype j, const QString& form) {
+        const QString name = english.value(j).simplified();
+        return name.isEmpty() ? QString() : form.arg(name);
+    };
+    out.push_back(
+        TapeEntry{QStringLiteral("ご乗車ありがとうございます。このバスは、%1行きです。").arg(spoken.back()),
+                  0, 3, inEnglish(spoken.size() - 1, QStringLiteral("This bus is bound for %1."))});
     for (qsizetype j = 1; j < spoken.size(); ++j) {
         const bool last = j == spoken.size() - 1;
         out.push_back(TapeEntry{last ? QStringLiteral("次は、終点、%1です。").arg(spoken[j])
                                      : QStringLiteral("次は、%1です。").arg(spoken[j]),
-                                1, 1});
+                                1, 1, inEnglish(j, QStringLiteral("The next stop is %1."))});
     }
     return out;
 }
 
 QList<TapeEntry> announcementsFor(const QStringList& names, const QStringList& readings,
-                                  const ReadingTable& table) {
+                                  const ReadingTable& table, const QStringList& english) {
     QStringList spoken;
     for (qsizetype j = 0; j < names.size(); ++j) {
         const QString reading = readings.value(j);
         spoken << (reading.isEmpty() ? table.apply(names[j]) : reading);
     }
-    return makeAnnouncements(spoken);
+    return makeAnnouncements(spoken, english);
 }
 
 namespace {
@@ -719,19 +726,23 @@ void fillRecords(BuiltRoute& out, const std::vector<NamedStop>& stops, const Tic
 }
 
 // The announcements, spoken by the feed's kana readings where it has them.
-void announceStops(BuiltRoute& out, const GtfsFeed& feed, const std::vector<NamedStop>& stops) {
+void announceStops(BuiltRoute& out, const GtfsFeed& feed, const std::vector<NamedStop>& stops,
+                   const BuildOptions& options) {
     // Readings are found by the names as the feed writes them.
     QHash<QString, QString> nameOfStop;
     for (const NamedStop& s : stops)
         nameOfStop.insert(s.nameStopId, s.name);
-    const QHash<QString, QString> readings = readReadings(feed, nameOfStop);
-    QStringList names, spoken;
+    const QHash<QString, QString> readings = readTranslations(feed, nameOfStop, "ja-Hrkt");
+    const QHash<QString, QString> english = readTranslations(feed, nameOfStop, "en");
+    QStringList names, spoken, englishNames;
     for (RouteStop& stop : out.stops) {
         stop.reading = readings.value(stop.nameStopId);
+        stop.nameEn = english.value(stop.nameStopId).simplified();
         names << stop.name;
         spoken << stop.reading;
+        englishNames << stop.nameEn;
     }
-    out.announcements = announcementsFor(names, spoken);
+    out.announcements = announcementsFor(names, spoken, {}, options.english ? englishNames : QStringList());
     for (qsizetype j = 0; j < spoken.size(); ++j) {
         bool fits = true;
         cp932::encode(spoken[j], &fits);
@@ -757,7 +768,7 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options) {
         const Fares fares = fareStops(feed, options.routeId, zones);
         const Tickets tickets = issueTickets(fares, options.ticketPerStop);
         fillRecords(out, stops, tickets, fares);
-        announceStops(out, feed, stops);
+        announceStops(out, feed, stops, options);
         if (out.widenedNames > 0) {
             const RouteStop& first = out.stops[out.firstWidened];
             out.warnings << QStringLiteral("%1 stop names hold half-width characters and are written in "

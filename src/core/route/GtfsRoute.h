@@ -50,6 +50,7 @@ struct BuildOptions {
     int first = 0;  // 1-based stretch of the pattern; 0: from its first stop
     int last = 0;   // 0: to its last stop
     bool ticketPerStop = false;
+    bool english = false; // English announcements after the Japanese, where stops have English names
 };
 
 // Where a record came from.
@@ -59,6 +60,7 @@ struct RouteStop {
     QString name;       // as the record carries it: ASCII and half-width kana in full-width forms
     QString reading;    // the kana reading (ja-Hrkt) of the name, empty when the feed has none
     QString zone;
+    QString nameEn = {}; // the English name (translations.txt, language en), empty when none
 };
 
 struct BuiltRoute {
@@ -85,12 +87,16 @@ BuiltRoute buildRoute(const GtfsFeed& feed, const BuildOptions& options);
 // The announcements for stops spoken as `spoken` (a reading, or the name): words of
 // welcome naming the last stop (step flag 0), then one entry with step flag 1 for each
 // stop from the second on, the last one as the terminus.
-QList<TapeEntry> makeAnnouncements(const QStringList& spoken);
+// With `english` (one English name per stop, empty where a stop has none), an entry whose
+// stop has an English name also carries "This bus is bound for <name>." or "The next stop
+// is <name>.".
+QList<TapeEntry> makeAnnouncements(const QStringList& spoken, const QStringList& english = {});
 
 // The announcements of the stops named `names`, as from-gtfs and the editor's automatic
 // creation both make them: each stop spoken by its kana reading (`readings`, one per stop,
-// empty where there is none), else by its name as `table` reads it.
+// empty where there is none), else by its name as `table` reads it; with `english`, in
+// English too where a stop has an English name (makeAnnouncements).
 QList<TapeEntry> announcementsFor(const QStringList& names, const QStringList& readings,
-                                  const ReadingTable& table = {});
+                                  const ReadingTable& table = {}, const QStringList& english = {});
 
 } // namespace mirax::route

@@ -165,6 +165,7 @@ QByteArray stopsFileBytes(const BuiltRoute& route, const TripTimesResult& times)
         f.row.record = int(j + 1);
         f.row.stopId = route.stops[j].stopId;
         f.row.stopName = route.records[j].StopName;
+        f.row.stopNameEn = route.stops[j].nameEn;
         f.latText = times.lat.value(j);
         f.lonText = times.lon.value(j);
         f.row.hasPosition = !f.latText.isEmpty();
