@@ -26,6 +26,8 @@ const char* const kUsage =
 
 // A fare CSV of a full table is far below this.
 constexpr qint64 kMaxCsvBytes = qint64(64) << 20;
+// As the board reads an announcement file.
+constexpr qint64 kMaxTapeBytes = qint64(16) << 20;
 
 class Io {
   public:
@@ -253,6 +255,32 @@ bool checkStopsBeside(Io& io, const QString& farePath, int recordCount) {
     return !findings.isEmpty();
 }
 
+// The announcement file beside a fare file named by its route number (57.hy3: 57tp.csv), when
+// there is one: true when the two do not belong together.
+bool checkTapeBeside(Io& io, const QString& farePath, int recordCount) {
+    const QFileInfo fare(farePath);
+    const QString name = tapeFileName(fare.completeBaseName());
+    if (name.isEmpty()) return false;
+    const QString tapePath = findFileNoCase(fare.path(), name);
+    if (tapePath.isEmpty()) return false;
+    const QString shown = QDir::cleanPath(QDir(fare.path()).filePath(QFileInfo(tapePath).fileName()));
+    QByteArray bytes;
+    if (auto e = readBoundedFile(tapePath, kMaxTapeBytes, bytes)) {
+        io.print(QStringLiteral("%1: 1 finding").arg(shown));
+        io.print(shown + QStringLiteral(": ") + e->message);
+        return true;
+    }
+    const TapeFileResult tape = parseTapeFile(bytes);
+    const std::optional<QString> mismatch =
+        tape.ok() ? tapeMismatch(recordCount, tape.entries)
+                  : std::optional<QString>(QStringLiteral("line %1: %2").arg(tape.errorLine).arg(tape.error));
+    io.print(QStringLiteral("%1: %2 entries, %3")
+                 .arg(shown, QString::number(tape.entries.size()),
+                      mismatch ? QStringLiteral("1 finding") : QStringLiteral("no findings")));
+    if (mismatch) io.print(shown + QStringLiteral(": ") + *mismatch);
+    return mismatch.has_value();
+}
+
 int check(Io& io, const QStringList& args) {
     const Parsed p = parse(args, {}, {});
     if (!p.error.isEmpty()) return io.usage(p.error);
@@ -269,7 +297,9 @@ int check(Io& io, const QStringList& args) {
                                          : QStringLiteral("%1 findings").arg(findings.size())));
     for (const Finding& f : findings)
         io.print(path + QStringLiteral(": ") + describe(f, records));
-    return checkStopsBeside(io, path, count) || !findings.isEmpty() ? 1 : 0;
+    const bool tapeFindings = checkTapeBeside(io, path, count);
+    const bool stopsFindings = checkStopsBeside(io, path, count);
+    return tapeFindings || stopsFindings || !findings.isEmpty() ? 1 : 0;
 }
 
 } // namespace

@@ -108,21 +108,30 @@ run from-csv-link 2 "$tool" from-csv "$work/new.csv" -o "$work/linked.csv"
 
 # Killed at each of the calls that put the files in place: each file old or new, never cut;
 # the next run removes the temporary left behind and writes both.
-for call in fsync:1 fsync:2 rename:1 rename:2; do
+for call in fsync:1 fsync:2 rename:1 rename:2 rename:3; do
     name=${call%%:*}
     when=${call##*:}
     cp "$work/old/57.hy3" "$work/old/57tp.csv" "$out/"
     set +e
-    (strace -f -qq -o /dev/null -e trace="$name" -e inject="$name:signal=KILL:when=$when" "${new[@]}") >/dev/null 2>&1
+    { (strace -f -qq -o /dev/null -e trace="$name" -e inject="$name:signal=KILL:when=$when" "${new[@]}") >/dev/null 2>&1; } 2>/dev/null
     set -e
     for f in 57.hy3 57tp.csv; do
         same "$out/$f" "$work/old/$f" || same "$out/$f" "$work/new/$f" || fail "killed at $call: $f is cut"
     done
     [ "$(temporaries "$out")" -gt 0 ] || fail "killed at $call: no temporary left (was the kill at the right call?)"
+    # A fare file with the other run's announcement file: check says they may not belong together.
+    if same "$out/57.hy3" "$work/new/57.hy3" && same "$out/57tp.csv" "$work/old/57tp.csv"; then
+        run "check-after-$call" 1 "$tool" check "$out/57.hy3"
+        grep -q 'may not belong together' "$work/check-after-$call.out" ||
+            fail "check after the kill at $call: $(cat "$work/check-after-$call.out")"
+        mixed=$((${mixed:-0} + 1))
+    fi
     run "after-$call" 0 "${new[@]}"
     [ "$(temporaries "$out")" = 0 ] || fail "after the kill at $call: the next run left temporaries"
     same "$out/57.hy3" "$work/new/57.hy3" && same "$out/57tp.csv" "$work/new/57tp.csv" ||
         fail "after the kill at $call: the next run did not write both files"
 done
+
+[ "${mixed:-0}" -gt 0 ] || fail "no kill left a mixed pair to check"
 
 if [ "$failures" = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi

@@ -268,6 +268,48 @@ class TestRouteCommand : public QObject {
         QCOMPARE(readAll(back), readAll(example));
     }
 
+    // check also reads the announcement file beside the fare file: one step fewer stepping
+    // entries than records, or none at all, fits.
+    void checkReportsAnAnnouncementFileThatDoesNotFit_data() {
+        QTest::addColumn<QByteArray>("tape");
+        QTest::addColumn<QString>("report"); // after the file's name
+        QTest::newRow("fits") << QByteArray("\"welcome\",0,3\r\n\"B\",1,1\r\n\"C\",1,1\r\n")
+                              << ": 3 entries, no findings\n";
+        QTest::newRow("no stepping entry")
+            << QByteArray("\"welcome\",0,3\r\n") << ": 1 entries, no findings\n";
+        QTest::newRow("another route's") << QByteArray("\"B\",1,1\r\n")
+                                         << ": 1 entries, 1 finding\n%T: 1 of its 1 announcements step the "
+                                            "board, but the fare file's 3 records "
+                                            "make 2 steps: the two files may not belong together\n";
+        QTest::newRow("unreadable") << QByteArray("\"never closed,1,1\r\n")
+                                    << ": 0 entries, 1 finding\n%T: line 1: ";
+    }
+    void checkReportsAnAnnouncementFileThatDoesNotFit() {
+        QFETCH(QByteArray, tape);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        QList<RouteRecord> records(3);
+        for (int i = 0; i < 3; ++i) {
+            records[i].StopName = QString(QLatin1Char(char('A' + i)));
+            records[i].TicketNumber = 1;
+        }
+        const QString path = dir.filePath(QStringLiteral("9.hy3"));
+        QFile fare(path);
+        QVERIFY(fare.open(QIODevice::WriteOnly));
+        fare.write(farefile::write(records));
+        fare.close();
+        const QString tapePath = dir.filePath(QStringLiteral("9TP.csv")); // found whatever its letter case
+        QFile t(tapePath);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(tape);
+        t.close();
+        const Run r = run({QStringLiteral("check"), path});
+        QCOMPARE(r.rc, report.contains(QLatin1String("no findings")) ? 0 : 1);
+        const QString expected = path + QStringLiteral(": 3 records, no findings\n") + tapePath +
+                                 QString(report).replace(QStringLiteral("%T"), tapePath);
+        QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
+    }
+
     void checkFindingsExitOne() {
         QTemporaryDir dir;
         QList<RouteRecord> records(2);

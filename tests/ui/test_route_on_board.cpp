@@ -7,7 +7,9 @@
 
 #include "TestMain.h"
 #include "app/App.h"
+#include "core/BoardOperations.h"
 #include "core/formats/FareFile.h"
+#include "core/platform/ProgramLog.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/MessageBox.h"
@@ -94,6 +96,49 @@ class TestRouteOnBoard : public QObject {
         }
         QCOMPARE(app.form1->Degit[1]->Value().toInt(), 280);
         QCOMPARE(app.form1->Degit[10]->Value().toInt(), 190);
+    }
+
+    // A fare file with an announcement file that does not fit it (as an interrupted save can
+    // leave them) loads all the same; the mismatch is reported in the log, never in a box.
+    void aMismatchedAnnouncementFileLoadsWithAWarning_data() {
+        QTest::addColumn<int>("tapeLines"); // lines of the shipped 57tp.csv kept; 0: all
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("the route's own") << 0 << false;
+        QTest::newRow("another route's, shorter") << 6 << true;
+    }
+    void aMismatchedAnnouncementFileLoadsWithAWarning() {
+        QFETCH(int, tapeLines);
+        QFETCH(bool, warned);
+        const QString examples = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/");
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(examples + QStringLiteral("57.hy3"), dir.filePath(QStringLiteral("57.hy3"))));
+        QFile shipped(examples + QStringLiteral("57tp.csv"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = shipped.readAll().split('\n');
+        if (tapeLines > 0) lines = lines.mid(0, tapeLines);
+        QFile tape(dir.filePath(QStringLiteral("57tp.csv")));
+        QVERIFY(tape.open(QIODevice::WriteOnly));
+        tape.write(lines.join('\n'));
+        tape.close();
+        QFile::remove(programlog::path());
+
+        RecordingAudioDevice audio;
+        QStringList said;
+        test::FakeSpeechEngine speech(&said);
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        App app(dir.filePath(QStringLiteral("miraxboard")));
+        app.setExitOnQuit(false);
+        app.start(&audio, &speech);
+        test::control<QLineEdit>(app.option, "Text2(0)")->setText(dir.path());
+        test::control<QLineEdit>(app.option, "Text2(1)")->setText(dir.path());
+        QVERIFY(app.operations()->setRoute(57, 1));
+        QCOMPARE(app.ctl->RecordCount, qint16(21));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QFile log(programlog::path());
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QCOMPARE(logged.contains(QStringLiteral("the two files may not belong together")), warned);
+        if (warned) QVERIFY2(logged.contains(dir.filePath(QStringLiteral("57tp.csv"))), qPrintable(logged));
     }
 };
 

@@ -102,4 +102,17 @@ QString describe(const Finding& f, const QList<RouteRecord>& records) {
     return where + f.reason;
 }
 
+std::optional<QString> tapeMismatch(int recordCount, const QList<TapeEntry>& entries) {
+    int steps = 0;
+    for (const TapeEntry& e : entries)
+        if (e.StepFlag == 1) ++steps;
+    if (steps == 0 || steps == recordCount - 1) return std::nullopt;
+    return QStringLiteral("%1 of its %2 announcements step the board, but the fare file's %3 records make %4 "
+                          "steps: the two files may not belong together")
+        .arg(steps)
+        .arg(entries.size())
+        .arg(recordCount)
+        .arg(recordCount - 1);
+}
+
 } // namespace mirax::route

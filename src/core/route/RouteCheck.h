@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/formats/RouteTable.h"
+#include "core/formats/TapeFile.h"
 
 namespace mirax::route {
 
@@ -35,6 +37,12 @@ QList<Finding> checkRecords(const QList<RouteRecord>& records);
 
 // The same for a fare file's bytes, plus a declared count the bytes do not hold.
 QList<Finding> checkFareFile(const QByteArray& bytes);
+
+// Whether an announcement file fits a fare file of `recordCount` records: its entries that
+// step the board (step flag 1) make one step fewer than the records. A pair that an
+// interrupted save left half old and half new shows so (unless both have as many stops);
+// a file without any stepping entry fits any route. The reason when it does not fit.
+std::optional<QString> tapeMismatch(int recordCount, const QList<TapeEntry>& entries);
 
 // "record 3 「name」, Column(5): reason" — for the command's report.
 QString describe(const Finding& finding, const QList<RouteRecord>& records);

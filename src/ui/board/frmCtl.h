@@ -188,6 +188,7 @@ class frmCtl : public QWidget {
     QPushButton* CommandButton1[12] = {}; // keypad keys: 0-9, 10 "系統", 11 "区間"
 
     static bool click(QAbstractButton* button);
+    void warnOfAMismatchedTape(int recordCount) const;
     void createControls();
     void connectHandlers();
 

@@ -9,6 +9,8 @@
 
 #include "core/formats/FareFile.h"
 #include "core/platform/Clock.h"
+#include "core/platform/ProgramLog.h"
+#include "core/route/RouteCheck.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/MessageBox.h"
@@ -59,6 +61,17 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
 
 } // namespace
 
+// An announcement file that does not fit the fare file (an interrupted save can leave one
+// new and one old) is loaded all the same, and reported where it holds nothing up.
+void frmCtl::warnOfAMismatchedTape(int recordCount) const {
+    QList<TapeEntry> entries;
+    for (qint32 i = 1; i <= m_app.tape->entryCount(); ++i)
+        entries << m_app.tape->entry(i);
+    if (const auto mismatch = route::tapeMismatch(recordCount, entries))
+        programlog::warn(
+            QStringLiteral("route %1: %2: %3").arg(RouteNumberText, m_app.tape->lastPath(), *mismatch));
+}
+
 bool frmCtl::Command1_Click(int index) {
     frmOption* opt = m_ui.option;
     const QString fareDir = withSeparator(opt->fareFolder());
@@ -107,6 +120,7 @@ bool frmCtl::Command1_Click(int index) {
         RecordCount = count;
         StopIndex = static_cast<qint16>(SectionNumber - 1);
         farefile::readInto(bytes, count, Route);
+        warnOfAMismatchedTape(count);
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ++m_displaySerial;
