@@ -65,11 +65,11 @@ QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
 // new and one old) is loaded all the same, and reported where it holds nothing up.
 void frmCtl::warnOfAMismatchedTape(int recordCount) const {
     QList<TapeEntry> entries;
-    for (qint32 i = 1; i <= m_app.tape->entryCount(); ++i)
-        entries << m_app.tape->entry(i);
+    for (qint32 i = 1; i <= m_ui.tape->entryCount(); ++i)
+        entries << m_ui.tape->entry(i);
     if (const auto mismatch = route::tapeMismatch(recordCount, entries))
         programlog::warn(
-            QStringLiteral("route %1: %2: %3").arg(RouteNumberText, m_app.tape->lastPath(), *mismatch));
+            QStringLiteral("route %1: %2: %3").arg(RouteNumberText, m_ui.tape->lastPath(), *mismatch));
 }
 
 bool frmCtl::Command1_Click(int index) {
