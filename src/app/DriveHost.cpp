@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <cstdio>
 
@@ -25,9 +26,7 @@ DriveHost::DriveHost(App& app, BoardOperations& board)
         drive::writeLogLine(stdout, line);
         if (m_window) m_window->appendLog(line);
     });
-    connect(&m_gps, &drive::GpsDrive::changed, this, [this] {
-        if (m_gpsPage) m_gpsPage->setFixText(m_gps.fixText());
-    });
+    connect(&m_gps, &drive::GpsDrive::changed, this, &DriveHost::showGps);
     // The feed stops with the drive; it goes at the next start (this may run inside its signal).
     connect(&m_gps, &drive::GpsDrive::ended, this, [this] {
         if (m_feed) m_feed->stop();
@@ -122,7 +121,41 @@ void DriveHost::addGpsPage() {
     connect(m_window, &DriveWindow::stopRequested, this, [this](int mode) {
         if (mode == m_gpsMode) m_gps.stop();
     });
-    if (m_gps.active()) m_window->modeList->setCurrentIndex(m_gpsMode);
+    connect(m_window->modeList, &QComboBox::currentIndexChanged, this, &DriveHost::showGps);
+    if (m_gps.phase() != drive::GpsDrive::Phase::Idle) {
+        m_gpsPage->setSource(m_gpsFromNmea ? GpsDrivePage::Source::Nmea : GpsDrivePage::Source::Gpsd,
+                             m_gpsSource);
+        m_window->modeList->setCurrentIndex(m_gpsMode);
+        m_window->speedBox->setValue(m_gpsSpeed);
+        for (const QString& line : m_gps.log())
+            m_window->appendLog(line);
+    }
+    showGps();
+}
+
+void DriveHost::showGps() {
+    if (m_gpsPage) m_gpsPage->setFixText(m_gps.fixText());
+    if (!m_window || m_window->modeList->currentIndex() != m_gpsMode) return;
+    const bool active = m_gps.active();
+    m_window->startButton->setEnabled(!active && !m_timetable.active());
+    m_window->pauseButton->setEnabled(false);
+    m_window->stopButton->setEnabled(active);
+    const drive::PositionFix& fix = m_gps.lastFix();
+    m_window->clockLabel->setText(fix.time.isValid()
+                                      ? fix.time.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+                                      : QStringLiteral("--:--:--"));
+    const BoardState st = m_app.operations() ? m_app.operations()->state() : BoardState{};
+    if (m_gps.phase() == drive::GpsDrive::Phase::Ended) {
+        m_window->nextLabel->setText(QStringLiteral("運行終了"));
+        m_window->leftLabel->clear();
+    } else if (active && st.record > 0) {
+        m_window->nextLabel->setText(QStringLiteral("%1 %2").arg(st.record).arg(st.stopName));
+        const double metres = m_gps.metresTo(st.record);
+        m_window->leftLabel->setText(metres < 0 ? QString() : QStringLiteral("%1 m").arg(qRound(metres)));
+    } else {
+        m_window->nextLabel->clear();
+        m_window->leftLabel->clear();
+    }
 }
 
 QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea, int speed) {
@@ -140,6 +173,9 @@ QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea,
     QString error;
     std::unique_ptr<PositionSource> source = makePositionSource(gpsd, nmea, speed, &error);
     if (!source) return error;
+    m_gpsFromNmea = !nmea.isEmpty();
+    m_gpsSource = m_gpsFromNmea ? nmea : gpsd;
+    m_gpsSpeed = speed;
     if (m_feed) m_feed->stop();
     m_feed.reset();
     if (m_window) m_window->setRoute(route);

@@ -43,6 +43,8 @@ class DriveHost : public QObject {
 
   private:
     void addGpsPage();
+    // The window's status lines while the GPS page is in front.
+    void showGps();
     drive::StopRadii radii() const;
 
     App& m_app;
@@ -53,6 +55,9 @@ class DriveHost : public QObject {
     DriveWindow* m_window = nullptr;
     GpsDrivePage* m_gpsPage = nullptr;
     int m_gpsMode = -1;
+    bool m_gpsFromNmea = false;
+    int m_gpsSpeed = 1;
+    QString m_gpsSource;
 };
 
 } // namespace mirax

@@ -103,7 +103,6 @@ class TestGpsDrive : public QObject {
     void holdsAndCatchesUp() {
         Run r;
         QVERIFY(r.start());
-        QSignalSpy changed(&r.drive, &GpsDrive::changed);
         r.fix(east(0, 0));
         QCOMPARE(r.drive.fixText(), "GPS: 測位中");
         r.drive.onFixLost(kT0.addSecs(5));
@@ -116,7 +115,7 @@ class TestGpsDrive : public QObject {
                  (QStringList{"06:26:05\t測位なし\t1\t停留所1", "06:27:00\t測位回復\t1\t停留所1",
                               "06:27:00\tデータ送り\t2\t停留所2", "06:27:00\tデータ送り\t3\t停留所3",
                               "06:27:00\t送り\t4\t停留所4"}));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(r.drive.fixText(), "GPS: 測位中");
     }
 
     // A press on the panel while driving: the drive goes on from the board's new record and

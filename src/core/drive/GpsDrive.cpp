@@ -41,6 +41,7 @@ QString GpsDrive::start(int route, QList<StopPoint> stops, StopRadii radii, cons
     m_pending.reset();
     m_held.clear();
     m_lastFixTime = {};
+    m_lastFix = {};
     m_log.clear();
     m_phase = Phase::Starting;
     emit changed();
@@ -117,6 +118,7 @@ void GpsDrive::writePending(const Pending& done) {
 void GpsDrive::onFix(const PositionFix& fix) {
     if (!running()) return;
     m_lastFixTime = fix.time;
+    m_lastFix = fix;
     if (m_fix != Fix::Good) {
         const bool wasLost = m_fix == Fix::Lost;
         m_fix = Fix::Good;
@@ -139,6 +141,14 @@ void GpsDrive::onFix(const PositionFix& fix) {
     if (out.finished) m_arrived = true;
     m_refused = false;
     advance();
+    emit changed();
+}
+
+double GpsDrive::metresTo(int record) const {
+    const QList<StopPoint>& stops = m_detector.stops();
+    if (!m_lastFix.time.isValid() || record < 1 || record > stops.size()) return -1;
+    const StopPoint& s = stops[record - 1];
+    return distanceMeters(m_lastFix.lat, m_lastFix.lon, s.lat, s.lon);
 }
 
 void GpsDrive::onFixLost(const QDateTime& since) {

@@ -40,6 +40,10 @@ class GpsDrive : public QObject {
     QString fixText() const;
     const StopDetector& detector() const { return m_detector; }
     const QStringList& log() const { return m_log; }
+    // The last good fix (time invalid before the first).
+    const PositionFix& lastFix() const { return m_lastFix; }
+    // Metres from the last fix to the stop of `record`; negative without a fix.
+    double metresTo(int record) const;
 
     // One log line: the fix's local time, the action, the record shown, its name.
     static QString logLine(const QDateTime& fixTime, const QString& action, int record, const QString& name);
@@ -51,6 +55,7 @@ class GpsDrive : public QObject {
 
   signals:
     void logged(const QString& line);
+    // Phase, fix state or position changed.
     void changed();
     // The last record was reached, or the drive was stopped.
     void ended();
@@ -84,6 +89,7 @@ class GpsDrive : public QObject {
     int m_expected = 0; // record the board shows as far as the drive knows
     std::optional<Pending> m_pending;
     QDateTime m_lastFixTime;
+    PositionFix m_lastFix;
     QStringList m_log;
     QStringList m_held; // lines that came while a press was on its way
 };
