@@ -148,6 +148,51 @@ class TestDriveRoute : public QObject {
         QVERIFY(showsRow(f, old, 4, section.toInt()));
     }
 
+    // Each file message of route set keeps its text and says in its detailed text what was
+    // looked for: the route number, the file and the folder, or the file found and what it holds.
+    void fileMessagesSayWhatWasLookedFor_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("detail"); // lines, %F standing for the fare folder
+        QTest::newRow("no such file")
+            << "00057"
+            << "001" << kMissing
+            << QStringList{"系統番号: 00057", "探したファイル: 57.hy3 (大文字と小文字は区別しません)",
+                           "探したフォルダー: %F"};
+        QTest::newRow("no folder") << "1"
+                                   << "1"
+                                   << "パスが見つかりません。"
+                                   << QStringList{"系統番号: 1",
+                                                  "探したファイル: 1.hy3 (大文字と小文字は区別しません)",
+                                                  "探したフォルダー: %F/none"};
+        QTest::newRow("no records") << "7"
+                                    << "1" << kNoRecords
+                                    << QStringList{"系統番号: 7", "ファイル: %F/7.hy3", "データの数: 0"};
+        QTest::newRow("section too large")
+            << "3"
+            << "5" << kSection
+            << QStringList{"系統番号: 3", "ファイル: %F/3.hy3", "区間: 5", "データの数: 3"};
+    }
+    void fileMessagesSayWhatWasLookedFor() {
+        QFETCH(QString, route);
+        QFETCH(QString, section);
+        QFETCH(QString, message);
+        QFETCH(QStringList, detail);
+        DriveFixture f;
+        f.writeRoute(QStringLiteral("3"), numberedRoute(3));
+        f.writeRoute(QStringLiteral("7"), {});
+        QString folder = f.path(QStringLiteral("fare"));
+        if (QTest::currentDataTag() == QByteArray("no folder"))
+            test::control<QLineEdit>(f.opt(), "Text2(0)")->setText(folder + QStringLiteral("/none"));
+        f.setRoute(route, section);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().last().text, message);
+        QCOMPARE(MessageBox::shown().last().detail,
+                 detail.join(QLatin1Char('\n'))
+                     .replace(QStringLiteral("%F"), QFileInfo(folder).absoluteFilePath()));
+    }
+
     void missingFolderIsAFailureOfItsOwn() {
         DriveFixture f;
         test::control<QLineEdit>(f.opt(), "Text2(0)")->setText(f.path(QStringLiteral("no-such-folder")));

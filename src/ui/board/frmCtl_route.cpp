@@ -1,5 +1,6 @@
 #include "ui/board/frmCtl.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,34 @@
 namespace mirax {
 namespace {
 
-// A failure of route set, shown as its message alone.
+// A failure of route set: its message, and in the box's detailed text what was looked for.
 struct RouteSetFailure {
     QString message;
+    QString detail = {};
+};
+
+// What route set looks for, in the words of the box's detailed text.
+struct Lookup {
+    QString routeText; // as entered
+    QString fileName;  // N.hy3
+    QString folder;    // the options' fare folder, empty for the current folder
+    QString path = {}; // the file found
+
+    QString describe(const QString& more = {}) const {
+        const QFileInfo folderInfo(folder.isEmpty() ? QStringLiteral(".") : folder);
+        QStringList lines{
+            QStringLiteral("系統番号: %1").arg(routeText.isEmpty() ? QStringLiteral("(なし)") : routeText)};
+        if (path.isEmpty()) {
+            lines << QStringLiteral("探したファイル: %1 (大文字と小文字は区別しません)").arg(fileName)
+                  << QStringLiteral("探したフォルダー: %1")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(folderInfo.absoluteFilePath())));
+        } else {
+            lines << QStringLiteral("ファイル: %1")
+                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        }
+        if (!more.isEmpty()) lines << more;
+        return lines.join(QLatin1Char('\n'));
+    }
 };
 
 QString withSeparator(QString folder) {
@@ -48,14 +74,16 @@ QString fileNumberOf(const QString& routeText) {
     return QString::number(ok ? value : 0);
 }
 
-QByteArray readFareFile(const QString& fareDir, const QString& fileName) {
-    if (!fareDir.isEmpty() && !QFileInfo(fareDir).isDir())
-        throw RouteSetFailure{QStringLiteral("パスが見つかりません。")};
-    const QString path = findFileIgnoringCase(fareDir, fileName);
-    if (path.isEmpty()) throw RouteSetFailure{QStringLiteral("指定した系統のデータがありません...")};
+QByteArray readFareFile(Lookup& lookup) {
+    if (!lookup.folder.isEmpty() && !QFileInfo(lookup.folder).isDir())
+        throw RouteSetFailure{QStringLiteral("パスが見つかりません。"), lookup.describe()};
+    const QString path = findFileIgnoringCase(lookup.folder, lookup.fileName);
+    if (path.isEmpty())
+        throw RouteSetFailure{QStringLiteral("指定した系統のデータがありません..."), lookup.describe()};
+    lookup.path = path;
     QByteArray bytes;
     if (!farefile::readFile(path, bytes))
-        throw RouteSetFailure{QStringLiteral("パス/ファイル アクセス エラーです。")};
+        throw RouteSetFailure{QStringLiteral("パス/ファイル アクセス エラーです。"), lookup.describe()};
     return bytes;
 }
 
@@ -97,24 +125,29 @@ bool frmCtl::Command1_Click(int index) {
     try {
         m_ui.tape->TapeLoad(tapeDir, fileNumber);
 
-        const QByteArray bytes = readFareFile(fareDir, fileNumber + QStringLiteral(".hy3"));
+        Lookup lookup{routeText, fileNumber + QStringLiteral(".hy3"), fareDir};
+        const QByteArray bytes = readFareFile(lookup);
         const qint16 count = farefile::recordCount(bytes);
+        const QString counted = QStringLiteral("データの数: %1").arg(count);
         switch (farefile::check(count, SectionNumber)) {
         case farefile::Check::Ok:
             break;
         case farefile::Check::NoRecords:
-            throw RouteSetFailure{QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...")};
+            throw RouteSetFailure{QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."),
+                                  lookup.describe(counted)};
         case farefile::Check::SectionTooLarge:
             throw RouteSetFailure{QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"
-                                                 "  解決法：正しい区間を入力して下さい.")};
+                                                 "  解決法：正しい区間を入力して下さい."),
+                                  lookup.describe(QStringLiteral("区間: %1\n").arg(SectionNumber) + counted)};
         case farefile::Check::CountOverflow:
-            throw RouteSetFailure{QStringLiteral("オーバーフローしました。")};
+            throw RouteSetFailure{QStringLiteral("オーバーフローしました。"), lookup.describe(counted)};
         case farefile::Check::TooManyRecords:
             // Refused before anything changes, so the board keeps the route it had.
             throw RouteSetFailure{QStringLiteral("指定した系統のデータの数(%1)が多すぎます。"
                                                  "読み込めるのは%2件までです。")
                                       .arg(count)
-                                      .arg(RouteTable::kRows)};
+                                      .arg(RouteTable::kRows),
+                                  lookup.describe()};
         }
 
         RecordCount = count;
@@ -151,7 +184,7 @@ bool frmCtl::Command1_Click(int index) {
         emit boardChanged();
         return true;
     } catch (const RouteSetFailure& failure) {
-        MessageBox::show(this, kAppTitle, failure.message);
+        MessageBox::show(this, kAppTitle, failure.message, MessageBox::Icon::None, failure.detail);
     } catch (const std::exception& error) {
         MessageBox::show(this, kAppTitle, QString::fromUtf8(error.what()));
     }
