@@ -155,6 +155,12 @@ class TestRouteEditor : public QObject {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(lastMessage()));
         QVERIFY(!e->isWindowModified());
         frmCtl* ctl = f.app->ctl;
+        // The keypad's read-out shows the route and section as if typed, the keypad in front.
+        QCOMPARE(test::control<QLabel>(ctl, "Label2(0)")->text(), QStringLiteral("8"));
+        QCOMPARE(test::control<QLabel>(ctl, "Label2(2)")->text(), QStringLiteral("1"));
+        QVERIFY(test::control<QWidget>(ctl, "Frame1(1)")->isVisible());
+        QVERIFY(!test::control<QWidget>(ctl, "Frame1(0)")->isVisible());
+        QCOMPARE(f.app->operations()->state().routeText, QStringLiteral("8"));
         QCOMPARE(ctl->RouteNumberText.toInt(), 8);
         QCOMPARE(ctl->RecordCount, qint16(8));
         QCOMPARE(ctl->StopIndex, qint16(0));
