@@ -25,6 +25,9 @@ BoardCommandLine::BoardCommandLine()
       m_editRoute(QStringLiteral("edit-route"),
                   QStringLiteral("Open the route editor (路線データの編集) after start-up, on FILE (a .hy3 "
                                  "fare file) when one is given.")),
+      m_verbose(QStringLiteral("verbose"),
+                QStringLiteral("Also show the messages of the sound and window libraries that are expected "
+                               "without a sound device or a window manager.")),
       m_routeOption(
           QStringLiteral("route"),
           QStringLiteral("Set route N at section S at start-up, as the keypad's N-S and リセット do."),
@@ -62,6 +65,7 @@ BoardCommandLine::BoardCommandLine()
     m_parser.addOption(m_settings);
     m_parser.addOption(m_model);
     m_parser.addOption(m_editRoute);
+    m_parser.addOption(m_verbose);
     for (const QCommandLineOption* o :
          {&m_routeOption, &m_driveOption, &m_trip, &m_speedOption, &m_fromOption, &m_gpsd, &m_nmea})
         m_parser.addOption(*o);

@@ -21,6 +21,9 @@ class BoardCommandLine {
     QString model() const { return m_parser.value(m_model); }
     // Open the route editor after start-up, on the fare file given after the option (if any).
     bool editRouteRequested() const { return m_parser.isSet(m_editRoute); }
+    // Shows the messages of the libraries below that are expected where there is no sound
+    // device or window manager; without it they are left out.
+    bool verboseRequested() const { return m_parser.isSet(m_verbose); }
     QString editRouteFile() const;
     const QString& error() const { return m_error; }
 
@@ -49,6 +52,7 @@ class BoardCommandLine {
     QCommandLineOption m_settings;
     QCommandLineOption m_model;
     QCommandLineOption m_editRoute;
+    QCommandLineOption m_verbose;
     QCommandLineOption m_routeOption;
     QCommandLineOption m_driveOption;
     QCommandLineOption m_trip;

@@ -23,6 +23,7 @@
 #include "core/platform/SessionBus.h"
 #include "core/platform/SettingsLocation.h"
 #include "devices/sound/PlatformAudio.h"
+#include "devices/sound/SdlAudioDevice.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 
@@ -30,6 +31,34 @@ namespace {
 
 // Qt ends with an abort when it cannot reach a display; say why and exit cleanly instead.
 QtMessageHandler g_previousHandler = nullptr;
+bool g_verbose = false;
+
+// Messages that Qt gives where the machine lacks what a desktop has (a window manager, a
+// runtime folder): expected there, and no fault of the program's. Shown with --verbose.
+bool expectedMessage(const QString& message) {
+    return message.startsWith(QLatin1String("This plugin does not support")) ||
+           message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+           message.startsWith(QLatin1String("QStandardPaths: runtime directory"));
+}
+
+void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!g_verbose && type != QtFatalMsg && type != QtCriticalMsg && expectedMessage(message)) return;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own complaints to the terminal when there is no sound card (the sound
+// device then runs silently and says so in one line). Its handler is set before SDL loads it.
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaError);
+    // Kept loaded: SDL opens the same library later, with this handler.
+}
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
@@ -40,7 +69,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         std::fflush(stderr);
         std::_Exit(2);
     }
-    if (g_previousHandler) g_previousHandler(type, context, message);
+    quietMessageHandler(type, context, message);
 }
 
 void choosePlatform() {
@@ -123,10 +152,11 @@ int main(int argc, char** argv) {
                      "miraxboard: start it from a desktop session, or under Xvfb (xvfb-run miraxboard).\n");
         return 2;
     }
+    g_verbose = understood && commandLine.verboseRequested();
     const FontConfigurationWarmer fontConfigurationWarmer;
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
-    qInstallMessageHandler(g_previousHandler);
+    qInstallMessageHandler(quietMessageHandler);
     // Plug-ins that anyone may put beside the program are not loaded from there. (The platform
     // plug-in is chosen inside QApplication's own construction, before any code of ours runs.)
     const QString programFolder = QCoreApplication::applicationDirPath();
@@ -161,6 +191,11 @@ int main(int argc, char** argv) {
     query.currentDir = QDir::currentPath();
     const mirax::SettingsLocation location = mirax::locateSettings(query);
 
+    g_verbose = commandLine.verboseRequested();
+    if (!g_verbose) quietAlsa();
+    if (auto* sdl = dynamic_cast<mirax::SdlAudioDevice*>(mirax::platformAudioDevice()))
+        QObject::connect(sdl, &mirax::SdlAudioDevice::silentFallback, &application,
+                         [] { std::fprintf(stderr, "miraxboard: no sound device: sound is off\n"); });
     mirax::App app(query.invokedPath);
     app.setModel(location.model);
     app.setSettingsPath(location.path);

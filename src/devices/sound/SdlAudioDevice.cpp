@@ -237,7 +237,11 @@ void SdlAudioDevice::startMixer(const Options& options) {
         return false;
     };
     // No usable device (no sound server, no card): run on, silently.
-    m_running = openOn(options.driver.toUtf8()) || openOn(QByteArrayLiteral("dummy"));
+    m_running = openOn(options.driver.toUtf8());
+    if (!m_running && options.driver != QLatin1String("dummy")) {
+        m_running = openOn(QByteArrayLiteral("dummy"));
+        if (m_running) emit silentFallback();
+    }
     if (!m_running) {
         sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         g_current = nullptr;

@@ -74,6 +74,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
   signals:
     // Posted from SDL's audio thread when a mixer channel ran out or was halted.
     void channelFinished(int mixerChannel);
+    // Posted from the device's thread when no sound device opened and the mixer runs silently.
+    void silentFallback();
 
   private:
     struct Channel {
