@@ -57,7 +57,12 @@ BoardCommandLine::BoardCommandLine()
       m_nmea(QStringLiteral("nmea"),
              QStringLiteral("With --drive gps: read NMEA sentences from a serial device or a file instead of "
                             "gpsd."),
-             QStringLiteral("SOURCE")) {
+             QStringLiteral("SOURCE")),
+      m_web(QStringLiteral("web"),
+            QStringLiteral("Serve the board to browsers on [ADDR:]PORT (address 127.0.0.1 unless given): the "
+                           "live board at /, a control panel for a phone at /panel. On any other address "
+                           "than loopback every request needs the token of the printed address."),
+            QStringLiteral("[ADDR:]PORT")) {
     m_parser.setApplicationDescription(QStringLiteral("Mirax Board (ミラクスボード): a simulator of the fare "
                                                       "display board of a Japanese route bus."));
     m_parser.addOption(m_help);
@@ -69,6 +74,7 @@ BoardCommandLine::BoardCommandLine()
     for (const QCommandLineOption* o :
          {&m_routeOption, &m_driveOption, &m_trip, &m_speedOption, &m_fromOption, &m_gpsd, &m_nmea})
         m_parser.addOption(*o);
+    m_parser.addOption(m_web);
     m_parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The fare file for --edit-route."),
                                    QStringLiteral("[FILE]"));
 }
@@ -96,6 +102,11 @@ bool BoardCommandLine::parse(const QStringList& arguments) {
     }
     if (m_parser.isSet(m_settings) && settingsFile().isEmpty()) {
         m_error = QStringLiteral("--settings needs a file name.");
+        return false;
+    }
+    if (m_parser.isSet(m_web) && !webListen()) {
+        m_error = QStringLiteral("--web needs [ADDR:]PORT, such as 8080 or 0.0.0.0:8080, not '%1'.")
+                      .arg(m_parser.value(m_web));
         return false;
     }
     return parseDrive();
@@ -191,6 +202,11 @@ bool BoardCommandLine::parseDrive() {
         return false;
     }
     return true;
+}
+
+std::optional<web::ListenSpec> BoardCommandLine::webListen() const {
+    if (!m_parser.isSet(m_web)) return std::nullopt;
+    return web::parseListenSpec(m_parser.value(m_web));
 }
 
 QString BoardCommandLine::helpText() const {

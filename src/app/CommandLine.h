@@ -1,10 +1,14 @@
 #pragma once
 // The board's command line: --help, --version, --settings FILE, --model NAME,
-// --edit-route [FILE], --route N-S, --drive timetable|gps with the drive's options.
+// --edit-route [FILE], --route N-S, --drive timetable|gps with the drive's options,
+// --web [ADDR:]PORT.
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "ui/web/WebProtocol.h"
 
 namespace mirax {
 
@@ -25,6 +29,8 @@ class BoardCommandLine {
     // device or window manager; without it they are left out.
     bool verboseRequested() const { return m_parser.isSet(m_verbose); }
     QString editRouteFile() const;
+    // --web [ADDR:]PORT: serve the board to browsers there.
+    std::optional<web::ListenSpec> webListen() const;
     const QString& error() const { return m_error; }
 
     // --route N-S: route and section to set at start-up, as the keypad's N-S and リセット.
@@ -60,6 +66,7 @@ class BoardCommandLine {
     QCommandLineOption m_fromOption;
     QCommandLineOption m_gpsd;
     QCommandLineOption m_nmea;
+    QCommandLineOption m_web;
     QString m_error;
     int m_route = 0;
     int m_section = 0;

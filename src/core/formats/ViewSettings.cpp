@@ -22,6 +22,22 @@ bool parseBool(const QByteArray& v, bool& out) {
     return false;
 }
 
+// Printable ASCII without spaces, at most `max` characters.
+bool isPlainValue(const QByteArray& v, qsizetype max) {
+    if (v.isEmpty() || v.size() > max) return false;
+    for (char c : v)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+// 128 to 256 bits in hexadecimal.
+bool isHexToken(const QByteArray& v) {
+    if (v.size() < 32 || v.size() > 64) return false;
+    for (char c : v)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
 } // namespace
 
 ViewSettings ViewSettings::fromText(const QByteArray& text) {
@@ -46,6 +62,12 @@ ViewSettings ViewSettings::fromText(const QByteArray& text) {
             const int v = value.toInt(&ok);
             if (ok && v >= kMinRadius && v <= kMaxRadius)
                 (key == "gpsArrival" ? s.gpsArrival : s.gpsDeparture) = v;
+        } else if (key == "web") {
+            parseBool(value, s.webEnabled);
+        } else if (key == "webListen") {
+            if (isPlainValue(value, 64)) s.webListen = QString::fromLatin1(value);
+        } else if (key == "webToken") {
+            if (isHexToken(value)) s.webToken = value.toLower();
         }
     }
     return s;
@@ -58,6 +80,9 @@ QByteArray ViewSettings::toText() const {
     out += QByteArray("alwaysOnTop=") + (alwaysOnTop ? "true" : "false") + '\n';
     out += "gpsArrival=" + QByteArray::number(gpsArrival) + '\n';
     out += "gpsDeparture=" + QByteArray::number(gpsDeparture) + '\n';
+    out += QByteArray("web=") + (webEnabled ? "true" : "false") + '\n';
+    if (isPlainValue(webListen.toLatin1(), 64)) out += "webListen=" + webListen.toLatin1() + '\n';
+    if (isHexToken(webToken)) out += "webToken=" + webToken + '\n';
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How the board is presented on this user's screen: its whole-number scale, full
-// screen and always-on-top; and the GPS drive's radii round a stop. Kept per user beside
-// the speech settings, never in the board's settings file, whose layout is fixed.
+// screen and always-on-top; the GPS drive's radii round a stop; and whether it is also
+// served to browsers. Kept per user beside the speech settings, never in the board's
+// settings file, whose layout is fixed.
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +23,11 @@ struct ViewSettings {
     bool alwaysOnTop = false;
     int gpsArrival = 30;
     int gpsDeparture = 50;
+    // The web mirror and panel: off unless switched on; where it listens ("ADDR:PORT",
+    // read by the server); the token asked for off loopback (empty: a new one each start).
+    bool webEnabled = false;
+    QString webListen = QStringLiteral("127.0.0.1:8080");
+    QByteArray webToken;
 
     // Plain "key=value" lines; unknown keys, bad values and values out of range
     // leave their defaults.

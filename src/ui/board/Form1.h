@@ -13,6 +13,7 @@ class QTimer;
 
 namespace mirax {
 
+class BoardFrames;
 class UiContext;
 class BoardView;
 class ChimeiCtl_C2;
@@ -54,6 +55,11 @@ class Form1 : public QWidget {
     BoardView* presenter() const { return m_presenter; }
     // The items of the right-button menu on the board's face.
     void buildContextMenu(QMenu& menu);
+    // The board's pixels at one to one and, after each paint, the parts that changed
+    // (what the web mirror shows). Made on first use.
+    BoardFrames& frames();
+    // The web mirror's settings, kept with the view settings.
+    void setWebSettings(bool enabled, const QString& listen, const QByteArray& token);
 
     Q_Degit* Degit[31] = {};      // 1..30 fare windows, 0 hidden
     QLabel* lblSeiriNum[31] = {}; // 1..30 ticket numbers, 0 hidden
@@ -65,6 +71,8 @@ class Form1 : public QWidget {
   signals:
     // 運行... in the right-button menu.
     void driveWindowRequested();
+    // The right-button menu's web item was chosen.
+    void webSettingsRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +100,7 @@ class Form1 : public QWidget {
 
     ViewSettings m_view;
     BoardView* m_presenter = nullptr;
+    BoardFrames* m_frames = nullptr;
     Shown m_shownAs = Shown::None;
     QPoint m_windowedPos; // where the windowed board stands while it is full screen
 };

@@ -10,6 +10,7 @@
 #include "ui/board/BoardView.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
+#include "ui/web/BoardFrames.h"
 
 namespace mirax {
 namespace {
@@ -65,6 +66,18 @@ void Form1::setAlwaysOnTop(bool on) {
     if (m_view.alwaysOnTop == on) return;
     m_view.alwaysOnTop = on;
     applyView();
+    saveView();
+}
+
+BoardFrames& Form1::frames() {
+    if (!m_frames) m_frames = new BoardFrames(*this, this);
+    return *m_frames;
+}
+
+void Form1::setWebSettings(bool enabled, const QString& listen, const QByteArray& token) {
+    m_view.webEnabled = enabled;
+    m_view.webListen = listen;
+    m_view.webToken = token;
     saveView();
 }
 
@@ -150,6 +163,10 @@ void Form1::buildContextMenu(QMenu& menu) {
     top->setCheckable(true);
     top->setChecked(m_view.alwaysOnTop);
     connect(top, &QAction::triggered, this, [this](bool on) { setAlwaysOnTop(on); });
+    menu.addSeparator();
+    QAction* web = menu.addAction(QStringLiteral("Web表示の設定..."));
+    web->setObjectName(QStringLiteral("actWebSettings"));
+    connect(web, &QAction::triggered, this, &Form1::webSettingsRequested);
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent* event) {
