@@ -26,6 +26,7 @@
 #include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
 #include "ui/preview/SeirikenPreview.h"
+#include "ui/web/WebService.h"
 
 namespace mirax {
 namespace {
@@ -81,6 +82,7 @@ App::App(const QString& exePath)
 }
 
 App::~App() {
+    m_web.reset();
     m_driveHost.reset();
     m_operations.reset();
     delete routeEditor;
@@ -107,6 +109,7 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
     preview = std::make_unique<SeirikenPreview>(*this);
     form1 = new Form1(*this);
     form1->Form_Load();
+    m_web = std::make_unique<WebService>(*form1, *m_operations);
 }
 
 void App::panelCreated() {

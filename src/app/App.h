@@ -16,6 +16,7 @@ class PanelOperations;
 class SpeechEngine;
 class TapeHost;
 class RouteEditorHost;
+class WebService;
 
 class App : public UiContext {
   public:
@@ -45,6 +46,9 @@ class App : public UiContext {
     void start(AudioDevice* audio = nullptr, SpeechEngine* speech = nullptr);
     // The board's operating interface (the control panel's actions); made by start().
     BoardOperations* operations() const;
+    // The web mirror and panel, on the board's pixels and its operating interface; made by
+    // start(), not listening until started (by --web or the view settings).
+    WebService* web() const { return m_web.get(); }
 
     // Shows the route editor (made on first use), opening `fareFile` when given.
     void openRouteEditor(const QString& fareFile = {}) override;
@@ -65,6 +69,7 @@ class App : public UiContext {
     std::unique_ptr<RouteEditorHost> m_editorHost;
     std::unique_ptr<PanelOperations> m_operations;
     std::unique_ptr<DriveHost> m_driveHost;
+    std::unique_ptr<WebService> m_web;
     QString m_exePath;
     QString m_model;
     QString m_settingsPath;

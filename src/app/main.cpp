@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
@@ -26,6 +27,7 @@
 #include "devices/sound/SdlAudioDevice.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
+#include "ui/web/WebService.h"
 
 namespace {
 
@@ -208,6 +210,16 @@ int main(int argc, char** argv) {
         mirax::preparePlatformAudio();
     });
     if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
+    if (const auto web = commandLine.webListen()) {
+        QString error;
+        if (!app.web()->start(*web, &error)) {
+            std::fprintf(stderr, "miraxboard: --web: %s\n", error.toLocal8Bit().constData());
+            QMessageBox::warning(nullptr, QStringLiteral("Web表示"),
+                                 QStringLiteral("Web表示を始められません: %1").arg(error));
+        }
+    } else {
+        app.web()->startFromSettings();
+    }
     // --route and --drive act once the event loop runs, as a user's first press would.
     if (commandLine.routeRequested())
         QTimer::singleShot(0, &application, [&app, &commandLine] {
