@@ -177,6 +177,7 @@ void scroll(benchmark::State& state, int clients, double seconds) {
     int painted = 0;
     QObject::connect(&b.frames(), &BoardFrames::framePainted, [&] { ++painted; });
     quint64 bytesAtStart = 0;
+    int clientFramesAtStart = 0;
     const quint64 fullFrame = static_cast<quint64>(
         web::encodeBoardPng(b.frames().image(), b.frames().shape(), b.frames().image().rect()).size());
     double cpu0 = 0, cpu1 = 0;
@@ -186,6 +187,7 @@ void scroll(benchmark::State& state, int clients, double seconds) {
     // Measured from a second in, once the scroll runs.
     QTimer::singleShot(1000, [&] {
         bytesAtStart = watchers.empty() ? 0 : watchers[0]->bytes;
+        clientFramesAtStart = watchers.empty() ? 0 : watchers[0]->frames;
         paintedAtStart = painted;
         cpu0 = processCpuSeconds();
         wall.start();
@@ -203,6 +205,7 @@ void scroll(benchmark::State& state, int clients, double seconds) {
     if (!watchers.empty()) {
         const double bps = static_cast<double>(watchers[0]->bytes - bytesAtStart) / s;
         state.counters["client_bytes_per_s"] = bps;
+        state.counters["client_frames_per_s"] = (watchers[0]->frames - clientFramesAtStart) / s;
         state.counters["whole_frames_bytes_per_s"] =
             static_cast<double>(fullFrame) * (painted - paintedAtStart) / s;
         state.counters["ratio_to_whole_frames"] =

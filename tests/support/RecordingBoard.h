@@ -2,6 +2,7 @@
 // A board behind the operating interface that records the presses it took: each action
 // is refused while `refuse` is set (as the panel's buttons are during 表示消去).
 #include <QStringList>
+#include <functional>
 
 #include "core/BoardOperations.h"
 
@@ -10,6 +11,8 @@ namespace mirax::test {
 class RecordingBoard : public BoardOperations {
   public:
     bool refuse = false;
+    // Runs inside each step after it has shown (as a long name's scroll runs inside the step).
+    std::function<void()> afterStep;
     QStringList calls;
     BoardState s;
 
@@ -51,7 +54,9 @@ class RecordingBoard : public BoardOperations {
     }
     bool step(int by) {
         s.record += by;
-        return changed();
+        changed();
+        if (afterStep) afterStep();
+        return true;
     }
     bool changed() {
         emit stateChanged();

@@ -130,6 +130,7 @@ class TestWebServer : public QObject {
     void webSocketMirrorsAndCommands();
     void webSocketRefusals_data();
     void webSocketRefusals();
+    void pressThatHoldsIsAnsweredOnceShown();
     void idleConnectionsAreClosed();
     void slowClientDropsFramesBoardGoesOn();
 
@@ -501,6 +502,39 @@ void TestWebServer::webSocketRefusals() {
         QTRY_VERIFY_WITH_TIMEOUT(ws.state() == QAbstractSocket::UnconnectedState, 5000);
     }
     QVERIFY(board->calls.isEmpty());
+    boardUnharmed();
+}
+
+void TestWebServer::pressThatHoldsIsAnsweredOnceShown() {
+    QWebSocket ws;
+    QList<QJsonObject> results;
+    connect(&ws, &QWebSocket::textMessageReceived, this, [&](const QString& t) {
+        const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).object();
+        if (o.value("type") == QLatin1String("result")) results.append(o);
+    });
+    ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?frames=0").arg(server->port())));
+    QTRY_VERIFY_WITH_TIMEOUT(ws.state() == QAbstractSocket::ConnectedState, 5000);
+    // The first step shows at once and then holds its call, as a long name scrolls inside it
+    // until the next step; what follows runs inside it, as keys pressed meanwhile would.
+    int depth = 0;
+    bool heldThrough = false;
+    board->afterStep = [&] {
+        if (depth++ != 0) return;
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 5000);
+        QCOMPARE(results[0].value("status").toInt(), 200);
+        QCOMPARE(results[0].value("state").toObject().value("record").toInt(), 1);
+        ws.sendTextMessage(QStringLiteral(R"({"command":"data-next"})"));
+        QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 5000);
+        QCOMPARE(results[1].value("state").toObject().value("record").toInt(), 2);
+        // Over HTTP too, twice on one connection.
+        RawClient c(server->port());
+        QCOMPARE(c.exchange(request("POST", "/api/command", R"({"command":"data-back"})")).status, 200);
+        QCOMPARE(c.exchange(request("POST", "/api/command", R"({"command":"late-night"})")).status, 200);
+        heldThrough = true;
+    };
+    ws.sendTextMessage(QStringLiteral(R"({"command":"data-next"})"));
+    QTRY_VERIFY_WITH_TIMEOUT(heldThrough, 10000);
+    QCOMPARE(board->calls, (QStringList{"dataNext", "dataNext", "dataBack", "toggleLateNight"}));
     boardUnharmed();
 }
 

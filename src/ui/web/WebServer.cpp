@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QtEndian>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "core/BoardOperations.h"
 #include "core/platform/Clock.h"
@@ -31,6 +34,8 @@ using Status = QHttpServerResponder::StatusCode;
 
 // What is written to a client that does not keep up before its frames are dropped.
 constexpr qint64 kMaxBytesInFlight = 96 * 1024;
+// Commands waiting for the board (a route set's lamp test holds the next ones).
+constexpr size_t kMaxQueuedCommands = 64;
 // Beyond this many parts a frame is sent as the rectangle around them.
 constexpr int kMaxPatches = 12;
 
@@ -127,6 +132,17 @@ struct WebServer::Impl {
                        QHttpServerResponder& responder);
     void acceptWebSockets();
     void onText(QWebSocket* ws, const QString& text);
+    // Commands run one at a time from the event loop, never inside a socket's own signal.
+    struct Queued {
+        web::Command command;
+        std::function<void(int status)> reply;
+    };
+    std::deque<Queued> queue;
+    bool pressing = false; // a press has not shown yet
+    bool nextQueued = false;
+    void enqueue(const web::Command& command, std::function<void(int status)> reply);
+    void scheduleNext();
+    void runNext();
     void onFrame(const QRegion& changed);
     void pump(QWebSocket* ws);
     void sendState();
@@ -314,12 +330,61 @@ void WebServer::Impl::answerCommand(const QHttpServerRequest& request, QTcpSocke
         emit q.commandHandled(QString(), 400);
         return;
     }
-    const bool done = web::runCommand(board, *parsed.command);
-    const int status = done ? 200 : 409;
-    responder.write(statusJson(status, board.state()),
-                    {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
-                    done ? Status::Ok : Status::Conflict);
-    emit q.commandHandled(web::commandText(parsed.command->name), status);
+    // Answered once the press has shown on the board (or was refused), from the command queue.
+    auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
+    enqueue(*parsed.command, [this, later, s = QPointer<QTcpSocket>(socket)](int status) {
+        if (!s || s->state() != QAbstractSocket::ConnectedState) return;
+        later->write(statusJson(status, board.state()),
+                     {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
+                     status == 200   ? Status::Ok
+                     : status == 409 ? Status::Conflict
+                                     : Status::TooManyRequests);
+    });
+}
+
+void WebServer::Impl::enqueue(const web::Command& command, std::function<void(int)> reply) {
+    if (queue.size() >= kMaxQueuedCommands) {
+        reply(429);
+        emit q.commandHandled(web::commandText(command.name), 429);
+        return;
+    }
+    queue.push_back({command, std::move(reply)});
+    scheduleNext();
+}
+
+void WebServer::Impl::scheduleNext() {
+    if (pressing || queue.empty() || nextQueued) return;
+    nextQueued = true;
+    QTimer::singleShot(0, &q, [this] {
+        nextQueued = false;
+        runNext();
+    });
+}
+
+void WebServer::Impl::runNext() {
+    if (pressing || queue.empty()) return;
+    Queued next = std::move(queue.front());
+    queue.pop_front();
+    pressing = true;
+    const QPointer<WebServer> alive(&q);
+    const QString name = web::commandText(next.command.name);
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [this, alive, answered, name, reply = std::move(next.reply)](int status) {
+        if (*answered || !alive) return;
+        *answered = true;
+        pressing = false;
+        reply(status);
+        emit q.commandHandled(name, status);
+        scheduleNext();
+    };
+    // A press may hold its call for long after it has shown (a long name scrolls inside it until
+    // the next step): its first change of the board answers it and lets the next command run,
+    // inside that scroll as a key pressed then would.
+    const QMetaObject::Connection shown =
+        QObject::connect(&board, &BoardOperations::stateChanged, &q, [finish] { finish(200); });
+    const bool done = web::runCommand(board, next.command);
+    QObject::disconnect(shown);
+    finish(done ? 200 : 409);
 }
 
 void WebServer::Impl::acceptWebSockets() {
@@ -387,11 +452,11 @@ void WebServer::Impl::onText(QWebSocket* ws, const QString& text) {
         emit q.commandHandled(QString(), 400);
         return;
     }
-    const bool done = web::runCommand(board, *parsed.command);
-    // The client may have gone while the command ran (a route set waits out its lamp test).
-    if (!clients.contains(ws) || ws->state() != QAbstractSocket::ConnectedState) return;
-    ws->sendTextMessage(QString::fromUtf8(statusJson(done ? 200 : 409, board.state())));
-    emit q.commandHandled(web::commandText(parsed.command->name), done ? 200 : 409);
+    enqueue(*parsed.command, [this, w = QPointer<QWebSocket>(ws)](int status) {
+        // The client may have gone while the command waited or ran.
+        if (!w || w->state() != QAbstractSocket::ConnectedState) return;
+        w->sendTextMessage(QString::fromUtf8(statusJson(status, board.state())));
+    });
 }
 
 QByteArray WebServer::Impl::frameMessage(const QRegion& region) {
