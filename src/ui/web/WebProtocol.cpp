@@ -242,7 +242,9 @@ std::optional<ListenSpec> parseListenSpec(const QString& text) {
             spec.address = QHostAddress(QHostAddress::LocalHost);
         } else {
             QHostAddress a;
-            if (addressText.isEmpty() || !a.setAddress(addressText)) return std::nullopt;
+            // A scope (fe80::1%eth0) names an interface of this machine only: not an address to print.
+            if (addressText.isEmpty() || !a.setAddress(addressText) || !a.scopeId().isEmpty())
+                return std::nullopt;
             spec.address = a;
         }
     }
