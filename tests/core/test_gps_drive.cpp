@@ -57,7 +57,8 @@ struct Run {
     // A fix, and the presses it queues.
     void fix(const PositionFix& f) {
         drive.onFix(f);
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
     }
 };
 } // namespace
@@ -110,11 +111,12 @@ class TestGpsDrive : public QObject {
         QCOMPARE(r.drive.fixText(), "GPS: 測位なし");
         r.board.presses.clear();
         r.fix(east(60, 905));
-        QCOMPARE(pressed(r.board), (QStringList{"dataNext", "dataNext", "announceNext"}));
+        // The queue stayed behind at the silent steps: 送り would speak another stop.
+        QCOMPARE(pressed(r.board), (QStringList{"dataNext", "dataNext", "dataNext"}));
         QCOMPARE(r.log.mid(1),
                  (QStringList{"06:26:05\t測位なし\t1\t停留所1", "06:27:00\t測位回復\t1\t停留所1",
                               "06:27:00\tデータ送り\t2\t停留所2", "06:27:00\tデータ送り\t3\t停留所3",
-                              "06:27:00\t送り\t4\t停留所4"}));
+                              "06:27:00\tデータ送り\t4\t停留所4"}));
         QCOMPARE(r.drive.fixText(), "GPS: 測位中");
     }
 
@@ -133,7 +135,7 @@ class TestGpsDrive : public QObject {
         QCOMPARE(r.board.state().record, 2);
         r.board.cleared = false;
         r.fix(east(31, 375));
-        QCOMPARE(r.log.last(), "06:26:31\t送り\t3\t停留所3");
+        QCOMPARE(r.log.last(), "06:26:31\tデータ送り\t3\t停留所3"); // the queue is behind the hand press
     }
 
     // A long name scrolls inside the press that showed it: the next press of a catch-up runs
@@ -145,14 +147,15 @@ class TestGpsDrive : public QObject {
         r.board.insidePress = [&] {
             ++depth;
             deepest = std::max(deepest, depth);
-            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
             --depth;
         };
         r.fix(east(0, 0));
         r.fix(east(100, 1200));
         QCOMPARE(r.log, (QStringList{"06:26:00\t送り\t1\t停留所1", "06:27:40\tデータ送り\t2\t停留所2",
                                      "06:27:40\tデータ送り\t3\t停留所3", "06:27:40\tデータ送り\t4\t停留所4",
-                                     "06:27:40\t送り\t5\t停留所5", "06:27:40\t到着\t5\t停留所5"}));
+                                     "06:27:40\tデータ送り\t5\t停留所5", "06:27:40\t到着\t5\t停留所5"}));
         QVERIFY(deepest > 1);
         QCOMPARE(r.drive.phase(), GpsDrive::Phase::Ended);
     }

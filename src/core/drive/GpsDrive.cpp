@@ -135,6 +135,8 @@ void GpsDrive::onFix(const PositionFix& fix) {
             m_board.announceNext();
             if (!running()) return;
         }
+        const BoardState now = m_board.state();
+        m_queueOffset = now.record - now.announcement;
     }
     const StopDetector::Outcome out = m_detector.feed(fix);
     if (out.target > m_target) m_target = out.target;
@@ -175,7 +177,10 @@ void GpsDrive::advance() {
 void GpsDrive::press(const QString& action, bool announce) {
     const BoardState st = m_board.state();
     QString what = action;
-    bool viaAnnouncement = announce && st.hasAnnouncements && st.nextAnnouncementSteps;
+    // 送り speaks the queue's next entry: only while the queue is where the board is. A silent
+    // step or a hand データ送り leaves it behind, and from then on the drive steps with データ送り.
+    const bool inStep = st.record - st.announcement == m_queueOffset;
+    bool viaAnnouncement = announce && st.hasAnnouncements && st.nextAnnouncementSteps && inStep;
     if (announce && !viaAnnouncement) what = action::kStep;
     m_pending = Pending{what, st.record, st.record + 1, m_lastFixTime};
     // The next press (or 到着) comes from the event loop: inside this press's scroll, if any.

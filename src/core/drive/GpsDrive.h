@@ -85,8 +85,10 @@ class GpsDrive : public QObject {
     bool m_arrived = false; // the last stop's radius reached: 到着 once the board is there
     bool m_refused = false; // the board refused a press: try again with the next fix
     bool m_advanceQueued = false;
-    int m_target = 0;   // record the board should show
-    int m_expected = 0; // record the board shows as far as the drive knows
+    int m_target = 0; // record the board should show
+    int m_expected = 0;
+    int m_queueOffset = 1; // record less announcement entry while the queue keeps step with the board //
+                           // record the board shows as far as the drive knows
     std::optional<Pending> m_pending;
     QDateTime m_lastFixTime;
     PositionFix m_lastFix;
