@@ -24,6 +24,8 @@ inline int headlessMain(int argc, char** argv) {
     // The user's own view and speech settings do not change what is measured.
     QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
+    QTemporaryDir userState;
+    qputenv("XDG_STATE_HOME", userState.path().toLocal8Bit());
     QApplication app(argc, argv);
     return runRegistered(argc, argv);
 }

@@ -20,10 +20,10 @@ inline void prepareEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     mirax::avoidSessionBusLaunch();
-    // The user's own settings (the board's view, speech) stay out of the tests: a folder of their own.
+    // The user's own settings (speech) stay out of the tests: a folder of their own.
     static QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", userConfig.path().toLocal8Bit());
-    // ...and so does the program's log.
+    // The board's view and the program's log are state: a folder of their own.
     static QTemporaryDir userState;
     qputenv("XDG_STATE_HOME", userState.path().toLocal8Bit());
 }

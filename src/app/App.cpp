@@ -37,6 +37,7 @@ class PanelTapeHost : public TapeHost {
     explicit PanelTapeHost(App& app) : m_app(app) {}
     void setFrameTitle(const QString& title) override { m_app.ctl->setTapeFrameTitle(title); }
     void setFrameEnabled(bool enabled) override { m_app.ctl->setTapeFrameEnabled(enabled); }
+    void setFrameHint(const QString& hint) override { m_app.ctl->setTapeFrameHint(hint); }
     void enableFrameButtons() override { m_app.ctl->enableTapeButtons(); }
     QString soundFile(int index) const override { return m_app.option->soundFile(index); }
     qint16 syncBeforeSpeech() const override { return m_app.option->tapeSoundSync() ? -1 : 0; }

@@ -21,6 +21,7 @@
 #include "app/FirstFrame.h"
 #include "app/SystemEnd.h"
 #include "core/BoardOperations.h"
+#include "core/formats/ViewSettings.h"
 #include "core/platform/SessionBus.h"
 #include "core/platform/SettingsLocation.h"
 #include "devices/sound/PlatformAudio.h"
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
     app.setModel(location.model);
     app.setSettingsPath(location.path);
     app.setExamplesDir(installedExamples());
+    // The view was once kept with the configuration; it is state and moves once.
+    mirax::ViewSettings::moveFromOldPlace(mirax::ViewSettings::oldPath(), app.viewSettingsPath);
     app.start();
     // What the first frame does not show waits for it: the icon (its loading scans the image
     // plug-ins) and the soundfont (its load competes with the windows for the machine).

@@ -125,16 +125,39 @@ class TestOpenJTalk : public QObject {
     }
 
     void availability_data() {
-        QTest::addColumn<QString>("remove");
-        QTest::newRow("all there") << QString();
-        QTest::newRow("no dictionary") << "dic/sys.dic";
-        QTest::newRow("no voice") << "voices/v1.htsvoice";
+        QTest::addColumn<QStringList>("remove");
+        QTest::addColumn<QStringList>("packages");
+        QTest::newRow("all there") << QStringList() << QStringList();
+        QTest::newRow("no dictionary")
+            << QStringList{"dic/sys.dic"} << QStringList{"open-jtalk-mecab-naist-jdic"};
+        QTest::newRow("no voice") << QStringList{"voices/v1.htsvoice"}
+                                  << QStringList{"hts-voice-nitech-jp-atr503-m001"};
+        QTest::newRow("neither") << QStringList{"dic/sys.dic", "voices/v1.htsvoice"}
+                                 << QStringList{"open-jtalk-mecab-naist-jdic",
+                                                "hts-voice-nitech-jp-atr503-m001"};
     }
     void availability() {
-        QFETCH(QString, remove);
+        QFETCH(QStringList, remove);
+        QFETCH(QStringList, packages);
         Rig rig;
-        if (!remove.isEmpty()) QVERIFY(QFile::remove(rig.dir.filePath(remove)));
+        for (const QString& file : remove)
+            QVERIFY(QFile::remove(rig.dir.filePath(file)));
         QCOMPARE(rig.engine->available(), remove.isEmpty());
+        // What is missing is named by the package that brings it, with the command that installs it.
+        QCOMPARE(rig.engine->missingPackages(), packages);
+        const QString reason = rig.engine->unavailableReason();
+        const QString hint = rig.engine->unavailableHint();
+        QCOMPARE(reason.isEmpty(), packages.isEmpty());
+        QCOMPARE(hint.isEmpty(), packages.isEmpty());
+        if (!packages.isEmpty()) {
+            QVERIFY2(reason.contains(QStringLiteral("sudo apt-get install ") + packages.join(' ')),
+                     qPrintable(reason));
+            for (const QString& package : packages)
+                QVERIFY2(hint.contains(package), qPrintable(hint));
+        }
+        const bool noVoice = packages.contains(QStringLiteral("hts-voice-nitech-jp-atr503-m001"));
+        QCOMPARE(reason.contains(QStringLiteral("contrib")), noVoice);
+        QCOMPARE(hint.contains(QStringLiteral("contrib")), noVoice);
         QCOMPARE(rig.engine->state(), remove.isEmpty() ? 0 : -1);
         rig.engine->speak(QStringLiteral("次は、一丁目です。"));
         QCOMPARE(rig.processes(), remove.isEmpty() ? 1 : 0);
@@ -148,6 +171,7 @@ class TestOpenJTalk : public QObject {
         OpenJTalkEngine engine(&audio, QStringLiteral("x"), p);
         QVERIFY(!engine.available());
         QCOMPARE(engine.state(), -1);
+        QCOMPARE(engine.missingPackages().value(0), QStringLiteral("open-jtalk"));
     }
 
     void argumentsCarryTheSettings() {

@@ -111,6 +111,23 @@ class TestTape : public QObject {
         QVERIFY(!test::control<QPushButton>(off.ctl(), "cmdTapeNext")->isEnabled());
     }
 
+    // Without the voice (or program, or dictionary) the board still runs: the log says once
+    // what to install, and the frame's tip says it to whoever looks at the panel.
+    void speechOffIsSaidOnce() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("speech is off")));
+        TapeBoard on;
+        QVERIFY(test::control<QGroupBox>(on.ctl(), "grpQ_Tape")->toolTip().isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, "miraxboard: speech is off: install the voice");
+        TapeBoard off(false);
+        QCOMPARE(test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->toolTip(), off.speech.hint);
+        // Loading the panel's announcements again says nothing more.
+        off.tape()->TapeInit();
+        off.write(QStringLiteral("1tp.csv"), kThree);
+        off.tape()->TapeLoad(off.folder(), QStringLiteral("1"));
+        QCOMPARE(off.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用不可"));
+    }
+
     void vistaSwitchesTheFeatureOff() {
         VistaCompanion vista;
         setCompanion(&vista);

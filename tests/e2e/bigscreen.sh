@@ -14,11 +14,11 @@ xsetroot -solid '#FF00FF'
 
 cp "$exe" "$work/miraxboard"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
-mkdir -p "$work/config/miraxboard"
-printf 'scale=3\n' >"$work/config/miraxboard/view.ini"
+mkdir -p "$work/state/miraxboard"
+printf 'scale=3\n' >"$work/state/miraxboard/view.ini"
 unset QT_QPA_PLATFORM
 start() {
-    (cd "$work" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy exec ./miraxboard >>"$work/app.log" 2>&1) &
+    (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy exec ./miraxboard >>"$work/app.log" 2>&1) &
     app_pid=$!
     panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^集中操作盤$' | head -1)
     sleep 1

@@ -32,7 +32,7 @@ cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 mkdir -p "$work/config"
 unset QT_QPA_PLATFORM
 start() {
-    (cd "$work" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy exec ./miraxboard "$@" >>"$work/app.log" 2>&1) &
+    (cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy exec ./miraxboard "$@" >>"$work/app.log" 2>&1) &
     app_pid=$!
     timeout 20 xdotool search --sync --onlyvisible --name '^集中操作盤$' >/dev/null || fail "no panel"
     sleep 1

@@ -16,7 +16,7 @@ cp "$exe" "$work/MX-3030"
 # Empty folder options mean the current folder: the sample route sits beside it.
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 unset QT_QPA_PLATFORM
-(cd "$work" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
+(cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
 app_pid=$!
 
 board=$(timeout 20 xdotool search --sync --name '^ミラクスボード - 型番:MX-3030$' | head -1)

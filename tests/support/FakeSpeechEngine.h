@@ -11,6 +11,8 @@ class FakeSpeechEngine : public SpeechEngine {
   public:
     explicit FakeSpeechEngine(QStringList* log) : m_log(log) {}
     bool available() const override { return isAvailable; }
+    QString unavailableReason() const override { return isAvailable ? QString() : reason; }
+    QString unavailableHint() const override { return isAvailable ? QString() : hint; }
     void speak(const QString& text) override {
         *m_log << QStringLiteral("speak ") + text;
         speaking = true;
@@ -26,6 +28,8 @@ class FakeSpeechEngine : public SpeechEngine {
     }
 
     bool isAvailable = true;
+    QString reason = QStringLiteral("speech is off: install the voice");
+    QString hint = QStringLiteral("音声をインストールしてください");
     bool speaking = false;
     qint32 stateValue = 0; // non-zero: what state() reads
   private:

@@ -1,6 +1,7 @@
 #include "core/formats/ViewSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStandardPaths>
@@ -97,9 +98,33 @@ bool ViewSettings::save(const QString& path) const {
     return writeRegularFile(path, toText());
 }
 
+QString ViewSettings::stateHome(const QString& xdgStateHome, const QString& home) {
+    if (!xdgStateHome.isEmpty() && QDir::isAbsolutePath(xdgStateHome)) return QDir::cleanPath(xdgStateHome);
+    return QDir::cleanPath(home + QStringLiteral("/.local/state"));
+}
+
 QString ViewSettings::defaultPath() {
+    return stateHome(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath()) +
+           QStringLiteral("/miraxboard/view.ini");
+}
+
+QString ViewSettings::oldPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/miraxboard/view.ini");
+}
+
+bool ViewSettings::moveFromOldPlace(const QString& from, const QString& to) {
+    if (from.isEmpty() || to.isEmpty() ||
+        QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return false;
+    // Anything at the new place, even a broken link, is the user's newer state.
+    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink()) return false;
+    const RegularFileRead read = readRegularFile(from, kMaxFileBytes);
+    if (!read.ok()) return false;
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !writeRegularFile(to, read.bytes)) return false;
+    // Only once the new file holds the bytes does the old one go.
+    QFile::remove(from);
+    return true;
 }
 
 } // namespace mirax

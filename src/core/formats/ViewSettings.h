@@ -1,7 +1,8 @@
 #pragma once
 // How the board is presented on this user's screen: its whole-number scale, full
 // screen and always-on-top; the GPS drive's radii round a stop; and whether it is also
-// served to browsers. Kept per user beside the speech settings, never in the board's
+// served to browsers. State of this user's desktop, not configuration: kept per user
+// under $XDG_STATE_HOME, never in the board's
 // settings file, whose layout is fixed.
 #include <QByteArray>
 #include <QString>
@@ -39,8 +40,19 @@ struct ViewSettings {
     // Creates the folder when it is missing; false when the file could not be written.
     bool save(const QString& path) const;
 
-    // ~/.config/miraxboard/view.ini (the folder of the speech settings).
+    // $XDG_STATE_HOME/miraxboard/view.ini, ~/.local/state/miraxboard/view.ini by default.
     static QString defaultPath();
+    // The state folder for the values of XDG_STATE_HOME and HOME: a relative
+    // XDG_STATE_HOME is ignored, as the base directory rules require.
+    static QString stateHome(const QString& xdgStateHome, const QString& home);
+    // Where earlier versions kept the file: ~/.config/miraxboard/view.ini.
+    static QString oldPath();
+
+    // Moves the file at `from` (the old place) to `to` when nothing is at `to` yet:
+    // read once, written at `to`, then removed. A file at `to` wins and the old one is
+    // left alone; so is anything at `from` that is not a regular file of view settings'
+    // size. True when a file was moved.
+    static bool moveFromOldPlace(const QString& from, const QString& to);
 
     bool operator==(const ViewSettings&) const = default;
 };

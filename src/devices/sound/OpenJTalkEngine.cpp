@@ -59,10 +59,47 @@ OpenJTalkEngine::~OpenJTalkEngine() {
 }
 
 bool OpenJTalkEngine::available() const {
+    return missingPackages().isEmpty();
+}
+
+// The voice is packaged in Debian's contrib component, the program and dictionary in main.
+const char* const kProgramPackage = "open-jtalk";
+const char* const kDictionaryPackage = "open-jtalk-mecab-naist-jdic";
+const char* const kVoicePackage = "hts-voice-nitech-jp-atr503-m001";
+
+QStringList OpenJTalkEngine::missingPackages() const {
+    QStringList missing;
     const QFileInfo program(m_paths.program);
-    return program.isFile() && program.isExecutable() &&
-           QFileInfo(QDir(m_paths.dictionary).filePath(QStringLiteral("sys.dic"))).isFile() &&
-           !voices().isEmpty();
+    if (!program.isFile() || !program.isExecutable()) missing << QLatin1String(kProgramPackage);
+    if (!QFileInfo(QDir(m_paths.dictionary).filePath(QStringLiteral("sys.dic"))).isFile())
+        missing << QLatin1String(kDictionaryPackage);
+    if (voices().isEmpty()) missing << QLatin1String(kVoicePackage);
+    return missing;
+}
+
+QString OpenJTalkEngine::unavailableReason() const {
+    const QStringList missing = missingPackages();
+    if (missing.isEmpty()) return {};
+    QString text = QStringLiteral("speech is off: the announcements are spoken by Open JTalk, and %1 %2 not "
+                                  "installed. To hear them: sudo apt-get install %3")
+                       .arg(missing.join(QStringLiteral(", ")),
+                            missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                            missing.join(QLatin1Char(' ')));
+    if (missing.contains(QLatin1String(kVoicePackage)))
+        text += QStringLiteral(" (the voice is in Debian's contrib component: add contrib to the APT sources "
+                               "first)");
+    return text;
+}
+
+QString OpenJTalkEngine::unavailableHint() const {
+    const QStringList missing = missingPackages();
+    if (missing.isEmpty()) return {};
+    QString text =
+        QStringLiteral("音声合成（Open JTalk）が使えません。パッケージ %1 をインストールしてください。")
+            .arg(missing.join(QLatin1Char(' ')));
+    if (missing.contains(QLatin1String(kVoicePackage)))
+        text += QStringLiteral("音声 %1 は Debian の contrib にあります。").arg(QLatin1String(kVoicePackage));
+    return text;
 }
 
 QStringList OpenJTalkEngine::voices() const {

@@ -39,6 +39,8 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
     ~OpenJTalkEngine() override;
 
     bool available() const override;
+    QString unavailableReason() const override;
+    QString unavailableHint() const override;
     void speak(const QString& text) override;
     void speak(const QString& text, const QString& english) override;
     // Whether English texts are spoken (flite is installed).
@@ -52,6 +54,8 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
                    const QString& english = {});
 
     QStringList voices() const;
+    // The Debian packages that would make the engine available (none when it is).
+    QStringList missingPackages() const;
     // The voice in use: the chosen one when it is installed, else the first found.
     QString voiceFor(const SpeechSettings& settings) const;
     const SpeechSettings& settings() const { return m_settings; }

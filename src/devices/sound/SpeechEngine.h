@@ -12,6 +12,10 @@ class SpeechEngine {
     virtual ~SpeechEngine() = default;
     // False when the engine cannot be used at all (no program, dictionary or voice).
     virtual bool available() const = 0;
+    // When not available: what is missing and how to install it, for the user (one line,
+    // English for the log); the same in Japanese for the panel. Empty when available.
+    virtual QString unavailableReason() const { return {}; }
+    virtual QString unavailableHint() const { return {}; }
     // Starts speaking `text` and returns at once; the text goes on until it ends or is stopped.
     virtual void speak(const QString& text) = 0;
     // Speaks `text`, then `english` in an English voice where the engine has one, as one

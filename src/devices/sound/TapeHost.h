@@ -14,6 +14,8 @@ class TapeHost {
     // The announcement frame ("音合使用可" / "音合使用不可") and whether it takes presses.
     virtual void setFrameTitle(const QString& title) = 0;
     virtual void setFrameEnabled(bool enabled) = 0;
+    // Why the frame is off and what would turn it on (its tool tip).
+    virtual void setFrameHint(const QString& hint) { (void)hint; }
     // Enables the frame's four buttons (送り, 戻し, ■, 調整).
     virtual void enableFrameButtons() = 0;
     // The sound file chosen in the options' sound box `index` (txtSelectSound).

@@ -1,5 +1,7 @@
 #include "devices/sound/mdlQ_Tape.h"
 
+#include <QDebug>
+
 #include "core/platform/RegularFile.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/Services.h"
@@ -31,6 +33,14 @@ void mdlQ_Tape::TapeInit() {
     m_speechAvailable = false;
     m_host.setFrameTitle(QStringLiteral("音合使用不可"));
     m_host.setFrameEnabled(false);
+    if (isVista() || !m_speech) return;
+    // Said once per run, where a user finds it: the log and the frame's tip.
+    const QString reason = m_speech->unavailableReason();
+    if (!reason.isEmpty() && !m_reasonTold) {
+        qWarning().noquote() << QStringLiteral("miraxboard: ") + reason;
+        m_reasonTold = true;
+    }
+    m_host.setFrameHint(m_speech->unavailableHint());
 }
 
 void mdlQ_Tape::failLoad() {

@@ -56,6 +56,7 @@ class mdlQ_Tape {
     TapeHost& m_host;
     SpeechEngine* m_speech;
     bool m_speechAvailable = false;
+    bool m_reasonTold = false;
     QList<TapeEntry> m_entries;
     qint32 m_current = 0;
     QString m_lastPath;

@@ -110,9 +110,11 @@ class frmCtl : public QWidget {
     // What the other windows and the preview ask of the panel.
     // The chosen backlight button: 0 OFF, 1 ON1, 2 ON2; -1 when none is chosen.
     int backlightChosen() const;
-    // The announcement frame grpQ_Tape: its caption, whether it takes presses, and its buttons.
+    // The announcement frame grpQ_Tape: its caption, whether it takes presses, its tool tip
+    // (why speech is off), and its buttons.
     void setTapeFrameTitle(const QString& title);
     void setTapeFrameEnabled(bool enabled);
+    void setTapeFrameHint(const QString& hint);
     void enableTapeButtons();
     // The preview pane: the picture the plug-in draws into, the chosen company (Combo1's index,
     // -1 when none), the companies of a plug-in, the ">>" toggle and the copy menu.

@@ -26,6 +26,10 @@ void frmCtl::setTapeFrameEnabled(bool enabled) {
     grpQ_Tape->setEnabled(enabled);
 }
 
+void frmCtl::setTapeFrameHint(const QString& hint) {
+    grpQ_Tape->setToolTip(hint);
+}
+
 void frmCtl::enableTapeButtons() {
     for (QPushButton* b : {cmdTapeNext, cmdTapeBack, cmdTapeStop, cmdTapeSet})
         b->setEnabled(true);
