@@ -22,6 +22,7 @@ const char* const kUsage =
     "  miraxboard-route to-csv FILE.hy3 [-o FILE.csv]\n"
     "  miraxboard-route from-csv FILE.csv -o FILE.hy3\n"
     "  miraxboard-route check FILE.hy3\n"
+    "  miraxboard-route --help | --version\n"
     "FEED is a GTFS-JP .zip or a folder of its .txt tables.\n";
 
 // A fare CSV of a full table is far below this.
@@ -311,6 +312,10 @@ int runRouteCommand(const QStringList& args, QIODevice& out, QIODevice& err) {
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         io.raw(kUsage);
+        return 0;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        io.print(QStringLiteral("miraxboard-route " MIRAX_VERSION));
         return 0;
     }
     if (command == QLatin1String("gtfs-routes")) return gtfsRoutes(io, rest);

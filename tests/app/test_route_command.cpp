@@ -62,6 +62,39 @@ class TestRouteCommand : public QObject {
                 "21000-0-平日（月～金）-001\n"));
     }
 
+    // The answers that need no subcommand; anything else before one is refused.
+    void helpAndVersion_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("rc");
+        QTest::addColumn<QString>("out"); // the start of the standard output
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "miraxboard-route " MIRAX_VERSION "\n"
+                                   << "";
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << "miraxboard-route " MIRAX_VERSION "\n"
+                            << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "usage:\n  miraxboard-route gtfs-routes"
+                                << "";
+        QTest::newRow("-V is not an option") << QStringList{"-V"} << 2 << ""
+                                             << "miraxboard-route: unknown subcommand -V\nusage:";
+        QTest::newRow("nothing") << QStringList{} << 2 << ""
+                                 << "miraxboard-route: no subcommand\nusage:";
+    }
+    void helpAndVersion() {
+        QFETCH(QStringList, args);
+        QFETCH(int, rc);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run r = run(args);
+        QCOMPARE(r.rc, rc);
+        const auto begins = [](const QString& text, const QString& start) {
+            return start.isEmpty() ? text.isEmpty() : text.startsWith(start);
+        };
+        QVERIFY2(begins(r.out, out), qPrintable(r.out));
+        QVERIFY2(begins(r.err, err), qPrintable(r.err));
+        if (r.out.startsWith(QLatin1String("usage:")))
+            QVERIFY(r.out.contains(QLatin1String("miraxboard-route --help | --version")));
+    }
+
     // The shipped example is exactly what the tool makes of the sample, from the zip and from the folder.
     void theExampleRouteIsTheToolsOutput_data() {
         QTest::addColumn<QString>("feed");
