@@ -1,4 +1,4 @@
-# Installs Mirax Board as a desktop program, under any prefix, and packages it with CPack.
+# Installs Mirax Board as a desktop program, under any prefix.
 # Included at the end of the top-level CMakeLists, after every program is defined.
 include(GNUInstallDirs)
 
@@ -29,26 +29,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/miraxboard.svg
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons/hicolor/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
   FILES_MATCHING PATTERN "*.png")
 
-# A Debian package: `scripts/package` (cpack -G DEB).
-set(CPACK_PACKAGE_NAME miraxboard)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Mirax Board team")
-set(CPACK_PACKAGE_CONTACT "Mirax Board team <miraxboard@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of the fare display board of a Japanese route bus")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Mirax Board shows the fare display board at the front of a Japanese route bus: the fare due
-under each ticket number from 1 to 30 and a dot-matrix line with the next stop's name. A control
-panel sets the route and section, steps from stop to stop, switches the backlight, plays chimes
-and speaks the announcements (Open JTalk). A sample route is ready on first start.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries do not tell shlibdeps: faces, MIDI instruments, the speech program, dictionary and voice.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-ipafont-gothic, fonts-ipafont-mincho, timgm6mb-soundfont, open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-morisawa-bizud-gothic, qt6-translations-l10n")
-include(CPack)
+# The screenshot the AppStream metainfo shows, shipped with the program it shows.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/screenshots/board.png DESTINATION ${mirax_share}/screenshots)
+
+# The licence goes with every copy; a Debian package carries it in its copyright file instead.
+option(MIRAX_INSTALL_LICENSE "Install LICENSE with the documents" ON)
+if(MIRAX_INSTALL_LICENSE)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${mirax_doc})
+endif()
+
+# The Debian package is built from debian/ by `scripts/package`.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a new user meets it: install it, start the program from its menu
 # entry's command as an ordinary user in an empty home, set route 1 section 1, exit, and
-# find the settings in ~/.config/miraxboard/; start again and find them back. Then remove
-# the package and the user again. Needs root (apt-get, useradd); not part of ctest.
+# find the settings in ~/.config/miraxboard/ and the view moved from there to
+# ~/.local/state/miraxboard/; start again and find them back. Start it once more as a
+# machine without Debian's contrib has it (the voice hidden in a mount namespace of its
+# own): it runs and says once that speech is off. Then remove the package and the user
+# again. Needs root (apt-get, useradd, unshare); not part of ctest.
 # usage: installed.sh PACKAGE.deb X11CLOSE [SCREENSHOT-DIR]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -47,9 +50,13 @@ start_xvfb "$work" || fail "Xvfb did not start"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # As a desktop launch does: the user's own login environment, the home as current folder.
+# usage: launch COMMAND [WRAPPER...]   (the wrapper runs the login, e.g. in a namespace)
 launch() {
+    local command=$1
+    shift
     # A desktop session has a UTF-8 locale; a bare login shell has none.
-    runuser -l "$user" -c "cd && LANG=C.UTF-8 DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy exec $1" >"$work/app.log" 2>&1 &
+    "$@" runuser -l "$user" -c "cd && LANG=C.UTF-8 DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy exec $command" \
+        >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 find_windows() {
@@ -110,6 +117,8 @@ quit_with_yes() {
 }
 
 echo "starting '$command' as $user on $DISPLAY"
+# The view as an earlier version left it, in the configuration folder.
+runuser -l "$user" -c "mkdir -p ~/.config/miraxboard && printf '[view]\nscale=1\n' >~/.config/miraxboard/view.ini"
 # First start: the installed sample route works at once.
 launch "$command"
 find_windows miraxboard
@@ -118,11 +127,15 @@ route_1_section_1 first lists FFC080
 xdotool windowmove "$board" 40 30
 sleep 0.5
 quit_with_yes
+cp "$work/app.log" "$work/first.log"
 settings="$home/.config/miraxboard/miraxboard.in4"
 [ -f "$settings" ] || fail "no settings in ~/.config/miraxboard/"
 [ "$(stat -c %U "$settings")" = "$user" ] || fail "settings not owned by the user"
 grep -q "/usr/share/miraxboard/examples/" "$settings" || fail "the folders do not point at the examples"
 [ ! -e /usr/bin/miraxboard.in4 ] || fail "settings written beside the installed program"
+[ -f "$home/.local/state/miraxboard/view.ini" ] || fail "the view did not move to ~/.local/state/miraxboard/"
+[ ! -e "$home/.config/miraxboard/view.ini" ] || fail "the view is still in ~/.config/miraxboard/"
+[ "$(stat -c %U "$home/.local/state/miraxboard/view.ini")" = "$user" ] || fail "view not owned by the user"
 
 # Second start: the settings are back (the board where it was left, the route still found).
 launch "$command"
@@ -131,6 +144,20 @@ eval "$(geometry "$board")"
 [ "$X,$Y" = "40,30" ] || fail "board at $X,$Y after restart, expected 40,30"
 route_1_section_1 again keypad FFFF00
 quit_with_yes
+
+# Without the voice (Debian's contrib): the board runs, speech is off and says so once.
+mkdir "$work/no-voice"
+launch "$command" unshare --mount --propagation private -- \
+    bash -c 'mount --bind "$0" /usr/share/hts-voice && exec "$@"' "$work/no-voice"
+find_windows miraxboard
+route_1_section_1 no-voice keypad FFFF00
+quit_with_yes
+said=$(grep -c '^miraxboard: speech is off: ' "$work/app.log" || true)
+[ "$said" = 1 ] || fail "speech off was said $said times, expected once"
+grep -q 'sudo apt-get install hts-voice-nitech-jp-atr503-m001 (the voice is in Debian.s contrib' "$work/app.log" ||
+    fail "the message does not say where the voice is"
+# And with it, nothing is said about speech.
+! grep -q 'speech is off' "$work/first.log" || fail "speech off was said with the voice installed"
 
 # A symbolic link named after a model, in the user's own writable folder: per user, by its name.
 runuser -l "$user" -c "mkdir -p ~/bin && ln -s /usr/bin/miraxboard ~/bin/MX-3030"

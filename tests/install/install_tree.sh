@@ -11,22 +11,35 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 cd "$prefix"
 
+version=$(sed -n 's/^project(MiraxBoard VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 programs=(miraxboard)
 [ "$has_route" = 1 ] && programs+=(miraxboard-route)
 for p in "${programs[@]}"; do
     [ -x "bin/$p" ] || fail "bin/$p is not installed"
     [ -f "share/man/man1/$p.1" ] || fail "no manual page for $p"
-    # The page renders without a single warning.
-    if command -v groff >/dev/null && command -v preconv >/dev/null; then
-        out=$(preconv "share/man/man1/$p.1" | groff -man -Tutf8 -ww -z 2>&1) || fail "$p.1 does not render"
-        [ -z "$out" ] || fail "$p.1: $out"
-    fi
+    page=share/man/man1/$p.1
+    # UTF-8 with the line that tells man so (the Japanese words), and renders without a warning.
+    [ "$(head -1 "$page")" = "'\\\" -*- coding: UTF-8 -*-" ] || fail "$p.1 does not start with its coding line"
+    iconv -f UTF-8 -t UTF-8 "$page" >/dev/null 2>&1 || fail "$p.1 is not UTF-8"
+    out=$(preconv "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "$p.1 does not render"
+    [ -z "$out" ] || fail "$p.1: $out"
+    for section in SYNOPSIS OPTIONS "EXIT STATUS" FILES ENVIRONMENT; do
+        grep -q "^\.SH \"\?$section\"\?\$" "$page" || fail "$p.1 has no $section section"
+    done
+    for variable in XDG_CONFIG_HOME XDG_STATE_HOME; do
+        sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' "$page" | grep -q "$variable" || fail "$p.1: ENVIRONMENT does not name $variable"
+    done
+    # Every option the program's --help names is in its page.
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY "bin/$p" --help) || fail "$p --help failed"
+    options=$(grep -oE -- '(^|[ ,[])--[a-z][a-z-]*' <<<"$help" | sed 's/^[ ,[]//' | sort -u)
+    [ -n "$options" ] || fail "$p --help names no option"
+    for option in $options; do
+        grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$page" || fail "$p.1 does not document $option"
+    done
+    # --version answers without a display, with the project's version.
+    [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "bin/$p" --version)" = "$p $version" ] || fail "bin/$p --version"
 done
 [ "$has_route" = 1 ] || [ ! -e share/man/man1/miraxboard-route.1 ] || fail "a manual page without its program"
-
-# --version answers without a display.
-[ "$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --version)" = "miraxboard $(sed -n 's/^project(MiraxBoard VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] ||
-    fail "bin/miraxboard --version"
 
 # The command line without a display: help names every option; a wrong one is refused.
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY bin/miraxboard --help) || fail "--help failed"
@@ -69,18 +82,24 @@ for size in 16 22 24 32 48 64 128 256; do
     [ -f "$png" ] || fail "no ${size}x${size} icon"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a ${size}x${size} PNG"
 done
-if command -v desktop-file-validate >/dev/null; then
-    out=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ' || true)
-    [ -z "$out" ] || fail "desktop-file-validate: $out"
-fi
+# The validators a distribution runs (scripts/install-deps installs them).
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+out=$(grep -v ': hint: ' <<<"$out" || true)
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 
 metainfo=share/metainfo/org.miraxboard.MiraxBoard.metainfo.xml
 [ -f "$metainfo" ] || fail "no AppStream metainfo"
 grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
     fail "metainfo does not launch the desktop entry"
-if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net --strict "$metainfo" >"$prefix/validate.log" 2>&1 ||
-        fail "appstreamcli validate: $(cat "$prefix/validate.log")"
-fi
+appstreamcli validate --no-net --strict "$metainfo" >"$prefix/validate.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$prefix/validate.log")"
+# Its screenshot is the picture installed with the program, at the size it states.
+shot_url=$(sed -n 's:.*<image type="source"[^>]*>\([^<]*\)</image>.*:\1:p' "$metainfo" | head -1)
+shot=share/miraxboard/screenshots/$(basename "$shot_url")
+[ -n "$shot_url" ] && [ -f "$shot" ] || fail "the metainfo's screenshot '$shot_url' is not installed"
+size=$(sed -n 's:.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*:\1 x \2:p' "$metainfo" | head -1)
+file "$shot" | grep -q "PNG image data, $size," || fail "$shot is not the ${size:-?} PNG the metainfo states"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo names no MIT licence"
+cmp -s "$(dirname "$0")/../../LICENSE" share/doc/miraxboard/LICENSE || fail "LICENSE is not installed"
 
 echo "1 passed, 0 failed"
