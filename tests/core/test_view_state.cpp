@@ -32,27 +32,24 @@ class TestViewState : public QObject {
     Q_OBJECT
 
   private slots:
-    void stateHome_data() {
-        QTest::addColumn<QString>("xdgStateHome");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("unset") << QString() << QStringLiteral("/home/u/.local/state");
-        QTest::newRow("absolute") << QStringLiteral("/var/tmp/st/") << QStringLiteral("/var/tmp/st");
-        // A relative value is invalid and is ignored, not taken against the current folder.
-        QTest::newRow("relative") << QStringLiteral("state") << QStringLiteral("/home/u/.local/state");
-    }
-    void stateHome() {
-        QFETCH(QString, xdgStateHome);
-        QFETCH(QString, expected);
-        QCOMPARE(ViewSettings::stateHome(xdgStateHome, QStringLiteral("/home/u")), expected);
-    }
-
     // The program's own path follows XDG_STATE_HOME; the old one stays in the configuration.
+    void defaultPathIsState_data() {
+        QTest::addColumn<QByteArray>("xdgStateHome");
+        QTest::addColumn<QString>("expected");
+        const QString home = QDir::homePath();
+        QTest::newRow("unset") << QByteArray() << home + "/.local/state/miraxboard/view.ini";
+        QTest::newRow("absolute") << QByteArray("/srv/state/") << "/srv/state/miraxboard/view.ini";
+        // A relative value is invalid and is ignored, not taken against the current folder.
+        QTest::newRow("relative") << QByteArray("state") << home + "/.local/state/miraxboard/view.ini";
+    }
     void defaultPathIsState() {
+        QFETCH(QByteArray, xdgStateHome);
+        QFETCH(QString, expected);
         const QByteArray saved = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", "/srv/state");
+        qputenv("XDG_STATE_HOME", xdgStateHome);
         const QString path = ViewSettings::defaultPath();
         qputenv("XDG_STATE_HOME", saved);
-        QCOMPARE(path, QStringLiteral("/srv/state/miraxboard/view.ini"));
+        QCOMPARE(path, expected);
         QVERIFY(ViewSettings::oldPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + '/'));
         QVERIFY(ViewSettings::oldPath().endsWith(QStringLiteral("/miraxboard/view.ini")));
     }

@@ -9,6 +9,7 @@
 
 #include "TestMain.h"
 #include "app/App.h"
+#include "core/platform/ProgramLog.h"
 #include "core/text/Cp932.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
@@ -114,18 +115,25 @@ class TestTape : public QObject {
     // Without the voice (or program, or dictionary) the board still runs: the log says once
     // what to install, and the frame's tip says it to whoever looks at the panel.
     void speechOffIsSaidOnce() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("speech is off")));
+        const auto toldInLog = [] {
+            QFile log(programlog::path());
+            if (!log.open(QIODevice::ReadOnly)) return qsizetype(0);
+            return log.readAll().count(" speech is off: install the voice\n");
+        };
+        const qsizetype before = toldInLog();
         TapeBoard on;
         QVERIFY(test::control<QGroupBox>(on.ctl(), "grpQ_Tape")->toolTip().isEmpty());
+        QCOMPARE(toldInLog(), before);
 
-        QTest::ignoreMessage(QtWarningMsg, "miraxboard: speech is off: install the voice");
         TapeBoard off(false);
         QCOMPARE(test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->toolTip(), off.speech.hint);
+        QCOMPARE(toldInLog(), before + 1);
         // Loading the panel's announcements again says nothing more.
         off.tape()->TapeInit();
         off.write(QStringLiteral("1tp.csv"), kThree);
         off.tape()->TapeLoad(off.folder(), QStringLiteral("1"));
-        QCOMPARE(off.ctl()->grpQ_Tape->title(), QStringLiteral("音合使用不可"));
+        QCOMPARE(test::control<QGroupBox>(off.ctl(), "grpQ_Tape")->title(), QStringLiteral("音合使用不可"));
+        QCOMPARE(toldInLog(), before + 1);
     }
 
     void vistaSwitchesTheFeatureOff() {

@@ -156,6 +156,8 @@ said=$(grep -c '^miraxboard: speech is off: ' "$work/app.log" || true)
 [ "$said" = 1 ] || fail "speech off was said $said times, expected once"
 grep -q 'sudo apt-get install hts-voice-nitech-jp-atr503-m001 (the voice is in Debian.s contrib' "$work/app.log" ||
     fail "the message does not say where the voice is"
+logged=$(grep -c ' speech is off: ' "$home/.local/state/miraxboard/miraxboard.log" 2>/dev/null || true)
+[ "$logged" = 1 ] || fail "speech off is in the program's log $logged times, expected once"
 # And with it, nothing is said about speech.
 ! grep -q 'speech is off' "$work/first.log" || fail "speech off was said with the voice installed"
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStandardPaths>
 
+#include "core/platform/ProgramLog.h"
 #include "core/platform/RegularFile.h"
 
 namespace mirax {
@@ -98,14 +99,8 @@ bool ViewSettings::save(const QString& path) const {
     return writeRegularFile(path, toText());
 }
 
-QString ViewSettings::stateHome(const QString& xdgStateHome, const QString& home) {
-    if (!xdgStateHome.isEmpty() && QDir::isAbsolutePath(xdgStateHome)) return QDir::cleanPath(xdgStateHome);
-    return QDir::cleanPath(home + QStringLiteral("/.local/state"));
-}
-
 QString ViewSettings::defaultPath() {
-    return stateHome(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath()) +
-           QStringLiteral("/miraxboard/view.ini");
+    return QDir::cleanPath(programlog::stateHome() + QStringLiteral("/miraxboard/view.ini"));
 }
 
 QString ViewSettings::oldPath() {

@@ -42,9 +42,6 @@ struct ViewSettings {
 
     // $XDG_STATE_HOME/miraxboard/view.ini, ~/.local/state/miraxboard/view.ini by default.
     static QString defaultPath();
-    // The state folder for the values of XDG_STATE_HOME and HOME: a relative
-    // XDG_STATE_HOME is ignored, as the base directory rules require.
-    static QString stateHome(const QString& xdgStateHome, const QString& home);
     // Where earlier versions kept the file: ~/.config/miraxboard/view.ini.
     static QString oldPath();
 

@@ -1,7 +1,6 @@
 #include "devices/sound/mdlQ_Tape.h"
 
-#include <QDebug>
-
+#include "core/platform/ProgramLog.h"
 #include "core/platform/RegularFile.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/Services.h"
@@ -34,10 +33,10 @@ void mdlQ_Tape::TapeInit() {
     m_host.setFrameTitle(QStringLiteral("音合使用不可"));
     m_host.setFrameEnabled(false);
     if (isVista() || !m_speech) return;
-    // Said once per run, where a user finds it: the log and the frame's tip.
+    // Said once per run, where a user finds it: standard error, the log and the frame's tip.
     const QString reason = m_speech->unavailableReason();
     if (!reason.isEmpty() && !m_reasonTold) {
-        qWarning().noquote() << QStringLiteral("miraxboard: ") + reason;
+        programlog::warn(reason);
         m_reasonTold = true;
     }
     m_host.setFrameHint(m_speech->unavailableHint());
