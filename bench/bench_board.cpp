@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -26,6 +27,15 @@
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MIRAX_CALLGRIND_TOGGLE_COLLECT CALLGRIND_TOGGLE_COLLECT
+#define MIRAX_CALLGRIND_DUMP_STATS_AT(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define MIRAX_CALLGRIND_TOGGLE_COLLECT
+#define MIRAX_CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 using namespace mirax;
 using mirax::bench::median;
@@ -127,9 +137,9 @@ void BM_BareStepToFareValues(benchmark::State& state) {
         }
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
-        test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
-        test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
-        test::control<QPushButton>(ctl, "Command1(0)")->click();
+        ctl->List2[0]->setListIndex(1);
+        ctl->List3[2]->setListIndex(1);
+        ctl->Command1[0]->click();
         if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
 
         std::vector<double> us;
@@ -139,7 +149,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
             if (ctl->StopIndex == 0) direction = 1;
             clock.armed = true;
             const auto start = Steady::now();
-            test::control<QPushButton>(ctl, "Command2", direction)->click();
+            ctl->Command2[direction]->click();
             recordIteration(state, us, start, clock.faresDrawnAt);
         }
         reportSpread(state, us);
@@ -148,44 +158,83 @@ void BM_BareStepToFareValues(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStepToFareValues)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// Remembers when the board's fare windows and its stop-name line were last painted.
-class PaintWatch final : public QObject {
+// Walks the route's stops forward and back, one press at a time, each from the event loop
+// as a user's press comes: a press made while a long name scrolls lands inside that scroll.
+// A step ends when the stop-name line and a fare window have been painted after the press;
+// its time and its heap allocations are taken then, and the next press is queued.
+// Under callgrind (--collect-atstart=no) the instructions are collected over the steps
+// alone; the first step is dumped on its own.
+class StepWalk final : public QObject {
   public:
-    explicit PaintWatch(Form1* board) {
+    StepWalk(frmCtl* ctl, Form1* board, int steps) : m_ctl(ctl), m_name(board->ChimeiCtl), m_left(steps) {
         for (int k = 1; k <= 30; ++k)
             board->Degit[k]->installEventFilter(this);
-        board->ChimeiCtl->installEventFilter(this);
-        m_name = board->ChimeiCtl;
+        m_name->installEventFilter(this);
     }
-    void reset() { lastFare = lastName = Steady::time_point(); }
-    Steady::time_point lastFare, lastName;
+    // Runs the walk; returns when the last step has ended.
+    void run() {
+        QTimer::singleShot(0, this, &StepWalk::press);
+        while (m_left > 0 || m_pressing)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    std::vector<double> us, allocs;
+    int scrolling = 0; // steps whose name scrolls
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) (watched == m_name ? lastName : lastFare) = Steady::now();
+        if (event->type() != QEvent::Paint || !m_pressing) return false;
+        (watched == m_name ? m_namePainted : m_farePainted) = true;
+        if (m_namePainted && m_farePainted) finish();
         return false;
     }
 
   private:
-    QObject* m_name = nullptr;
+    void press() {
+        const int last = m_ctl->RecordCount - 1;
+        if (m_ctl->StopIndex >= last) m_forward = false;
+        if (m_ctl->StopIndex <= 0) m_forward = true;
+        m_namePainted = m_farePainted = false;
+        m_pressing = true;
+        m_allocations = bench::allocations();
+        m_start = Steady::now();
+        MIRAX_CALLGRIND_TOGGLE_COLLECT;
+        // Inside it runs the scroll of a long name.
+        test::control<QPushButton>(m_ctl, "Command2", m_forward ? 1 : 0)->click();
+    }
+    void finish() {
+        MIRAX_CALLGRIND_TOGGLE_COLLECT;
+        const auto end = Steady::now();
+        allocs.push_back(static_cast<double>(bench::allocations() - m_allocations));
+        us.push_back(std::chrono::duration<double, std::micro>(end - m_start).count());
+        if (us.size() == 1) MIRAX_CALLGRIND_DUMP_STATS_AT("the first step");
+        if (m_name->isScrolling()) ++scrolling;
+        m_pressing = false;
+        // The walk ends on its way back at the first stop, whose name does not scroll.
+        if (--m_left > 0 || m_ctl->StopIndex != 0) {
+            m_left = std::max(m_left, 1);
+            QTimer::singleShot(0, this, &StepWalk::press);
+        }
+    }
+
+    frmCtl* m_ctl;
+    ChimeiCtl_C2* m_name;
+    int m_left;
+    bool m_forward = true;
+    bool m_pressing = false;
+    bool m_namePainted = false, m_farePainted = false;
+    unsigned long long m_allocations = 0;
+    Steady::time_point m_start;
 };
 
-// One press of a step button, and the event loop run until nothing is left to do.
-// Kept out of line: a profiler's instruction count is taken over this call alone.
-[[gnu::noinline]] void pressStep(frmCtl* ctl, int direction) {
-    test::control<QPushButton>(ctl, "Command2", direction)->click();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-// A step as the user makes it, with the sample settings (the step sound on S2,
-// played while the fares change; the ticket preview drawn by the barcode plug-in;
+// Steps as the user makes them, with the sample settings (the step sound on S2, played
+// while the fares change; the ticket preview of the barcode plug-in, its pane closed;
 // LED colours) on the sample route, the real sound device (SDL's dummy driver unless
-// SDL_AUDIODRIVER says otherwise) and the real clock: from the press until the last
-// fare window and the stop-name line are painted (the offscreen platform's surface
-// stands for the screen). It steps among the first five stops, whose names do not
-// scroll; a scrolling name would hold the press for its whole pass. Also reported:
-// heap allocations per step.
+// SDL_AUDIODRIVER says otherwise) and the real clock: from the press until the last fare
+// window and the stop-name line are painted (the offscreen platform's surface stands for
+// the screen). The walk goes over the whole route and back, short names and a name that
+// scrolls (若葉台ニュータウン中央); the pause before a scroll is set to 0, or a press would
+// wait for it. Reported: the median, the maximum and the first step's time and heap
+// allocations. Left out: the frames of a running scroll between presses.
 void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
     const QDir examples(QStringLiteral(MIRAX_SOURCE_DIR "/examples"));
     QTemporaryDir dir;
@@ -211,28 +260,30 @@ void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
         state.SkipWithError("the sample route did not load");
         return;
     }
-    PaintWatch watch(app.form1);
-    std::vector<double> us;
-    std::vector<double> allocs;
-    int direction = 1;
+    app.form1->ChimeiCtl->setScrollStartWait(0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     for (auto _ : state) {
-        if (ctl->StopIndex >= 4) direction = 0;
-        if (ctl->StopIndex == 0) direction = 1;
-        watch.reset();
-        const auto allocationsBefore = bench::allocations();
+        StepWalk walk(ctl, app.form1, static_cast<int>(state.range(0)));
         const auto start = Steady::now();
-        pressStep(ctl, direction);
-        allocs.push_back(static_cast<double>(bench::allocations() - allocationsBefore));
-        if (watch.lastName < start || watch.lastFare < start) {
-            state.SkipWithError("the step painted no fare window or no stop name");
-            break;
-        }
-        recordIteration(state, us, start, std::max(watch.lastFare, watch.lastName));
+        walk.run();
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+        const auto maxOf = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+        state.counters["steps"] = static_cast<double>(walk.us.size());
+        state.counters["scrolling_steps"] = walk.scrolling;
+        state.counters["median_us"] = median(walk.us);
+        state.counters["max_us"] = maxOf(walk.us);
+        state.counters["first_us"] = walk.us.front();
+        state.counters["allocs_median"] = median(walk.allocs);
+        state.counters["allocs_max"] = maxOf(walk.allocs);
+        state.counters["allocs_first"] = walk.allocs.front();
     }
-    reportSpread(state, us);
-    state.counters["allocs_per_step"] = median(allocs);
 }
-BENCHMARK(BM_ConfiguredStepToNameOnScreen)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_ConfiguredStepToNameOnScreen)
+    ->Arg(400)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

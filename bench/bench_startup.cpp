@@ -1,11 +1,12 @@
 // Start-up of the real program against a bare Qt program of two windows, side by side.
 //
-// Each run launches an executable under X (the display it finds, else an Xvfb of its
-// own) and times it from the launch until both of its top-level windows are mapped:
-// wall time, and the CPU time of the whole process (all its threads) at that moment
-// and again after a settle time (work left running in the background, threads that
-// spin). Runs of the kinds are interleaved, the order rotating every round, and the
-// medians and the ratios to the bare program are printed.
+// Each run launches an executable under an Xvfb of the benchmark's own (on a display it
+// picks itself: never one in use) and times it from the launch until both of its top-level
+// windows are mapped and painted (the first damage to each, as the X server records it):
+// wall time, the CPU time of its main thread and of the whole process (all its threads)
+// at that moment, and the process's again after a settle time (work left running in the
+// background, threads that spin). Runs of the kinds are interleaved, the order rotating
+// every round, and the medians and the ratios to the bare program are printed.
 //
 // Kinds: "bare" (the yardstick), "board" (the program with no settings file: built-in
 // defaults) and "board-sample" (the program with the sample route's settings: sounds, the
@@ -18,6 +19,7 @@
 // usage: bench_startup [--runs N] [--settle MS] [--also NAME=PATH ...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -27,7 +29,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <poll.h>
 #include <set>
 #include <string>
@@ -43,8 +44,13 @@ namespace {
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
+constexpr const char* kUsage = "usage: bench_startup [--runs N] [--settle MS] [--also NAME=PATH ...]\n"
+                               "  Starts an Xvfb of its own and times the program against a bare Qt\n"
+                               "  program of two windows, interleaved; --also adds another build.\n";
+
 struct Sample {
     double wallMs = 0;
+    double mainCpuMs = 0; // the main thread alone
     double cpuShownMs = 0;
     double cpuSettledMs = 0;
     bool ok = false;
@@ -61,6 +67,17 @@ double cpuMs(clockid_t clock) {
     timespec ts{};
     if (clock_gettime(clock, &ts) != 0) return -1;
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The CPU time of a process's main thread, from the scheduler's count in nanoseconds.
+double mainThreadCpuMs(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return -1;
+    unsigned long long ns = 0;
+    const bool ok = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    return ok ? ns / 1e6 : -1;
 }
 
 int run(const std::vector<std::string>& argv, const std::string& cwd = std::string()) {
@@ -112,6 +129,12 @@ class WindowWatch {
   public:
     WindowWatch() : m_display(XOpenDisplay(nullptr)) {
         if (!m_display) return;
+        int damageError = 0;
+        if (!XDamageQueryExtension(m_display, &m_damageEvent, &damageError)) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+            return;
+        }
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         XSync(m_display, False);
@@ -121,7 +144,7 @@ class WindowWatch {
     }
     bool ok() const { return m_display != nullptr; }
 
-    // Launches `path` (in `cwd`) and waits until two of its top-level windows are mapped.
+    // Launches `path` (in `cwd`) and waits until two of its top-level windows are mapped and painted.
     Sample launch(const std::string& path, const std::string& cwd, int settleMs) {
         Sample s;
         drain();
@@ -139,9 +162,18 @@ class WindowWatch {
         if (pid < 0) return s;
         clockid_t clock;
         const bool haveClock = clock_getcpuclockid(pid, &clock) == 0;
-        std::set<Window> mapped;
+        // The display is the benchmark's own: every window made on it is the program's. Its
+        // damage is watched from its creation, before it can be drawn.
+        std::set<Window> mapped, painted;
+        std::vector<Damage> damages;
+        const auto shown = [&] {
+            int both = 0;
+            for (Window w : mapped)
+                both += painted.count(w) ? 1 : 0;
+            return both >= 2;
+        };
         const auto deadline = start + std::chrono::seconds(30);
-        while (mapped.size() < 2 && Steady::now() < deadline) {
+        while (!shown() && Steady::now() < deadline) {
             if (!XPending(m_display)) {
                 pollfd p{ConnectionNumber(m_display), POLLIN, 0};
                 poll(&p, 1, 50);
@@ -149,19 +181,27 @@ class WindowWatch {
             }
             XEvent e;
             XNextEvent(m_display, &e);
-            if (e.type == MapNotify && ownedBy(e.xmap.window, pid)) mapped.insert(e.xmap.window);
+            if (e.type == CreateNotify)
+                damages.push_back(XDamageCreate(m_display, e.xcreatewindow.window, XDamageReportNonEmpty));
+            else if (e.type == MapNotify && ownedBy(e.xmap.window, pid))
+                mapped.insert(e.xmap.window);
+            else if (e.type == m_damageEvent + XDamageNotify)
+                painted.insert(reinterpret_cast<const XDamageNotifyEvent&>(e).drawable);
         }
-        if (mapped.size() == 2 && haveClock) {
+        if (shown() && haveClock) {
             s.wallMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+            s.mainCpuMs = mainThreadCpuMs(pid);
             s.cpuShownMs = cpuMs(clock);
             usleep(static_cast<useconds_t>(settleMs) * 1000);
             drain();
             s.cpuSettledMs = cpuMs(clock);
-            s.ok = s.cpuShownMs >= 0 && s.cpuSettledMs >= 0;
+            s.ok = s.cpuShownMs >= 0 && s.cpuSettledMs >= 0 && s.mainCpuMs >= 0;
         }
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        // The windows are gone with their client, and their damage objects with them.
+        XSync(m_display, False);
         return s;
     }
 
@@ -203,6 +243,7 @@ class WindowWatch {
 
     ::Display* m_display;
     Atom m_pidAtom = None;
+    int m_damageEvent = 0;
 };
 
 } // namespace
@@ -211,6 +252,11 @@ int main(int argc, char** argv) {
     int runs = 20;
     int settleMs = 1000;
     std::vector<std::pair<std::string, std::string>> others; // name, executable
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
         if (!std::strcmp(argv[i], "--settle")) settleMs = std::max(0, std::atoi(argv[i + 1]));
@@ -223,13 +269,12 @@ int main(int argc, char** argv) {
     }
     // The program under X, as a user starts it; sound is left to SDL's own choice.
     unsetenv("QT_QPA_PLATFORM");
-    pid_t xvfb = -1;
-    if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
-        xvfb = startXvfb();
-        if (xvfb < 0) {
-            std::fprintf(stderr, "bench_startup: no DISPLAY and no Xvfb\n");
-            return 1;
-        }
+    // Never a display in use: what runs there would be measured too, and the windows would
+    // land on someone's screen.
+    const pid_t xvfb = startXvfb();
+    if (xvfb < 0) {
+        std::fprintf(stderr, "bench_startup: cannot start Xvfb\n");
+        return 1;
     }
     int status = 1;
     {
@@ -275,31 +320,34 @@ int main(int argc, char** argv) {
                     k.samples.push_back(display.launch(k.exe, k.cwd, settleMs));
                 }
 
-            std::map<std::string, Sample> med;
-            std::printf("%-14s %5s %12s %14s %16s %10s %10s %12s\n", "kind", "ok", "wall_ms", "cpu_shown_ms",
-                        "cpu_settled_ms", "wall_x", "cpu_x", "settled_x");
+            std::printf("%-14s %5s %9s %9s %9s %10s %7s %7s %7s %10s\n", "kind", "ok", "wall_ms", "main_ms",
+                        "cpu_ms", "settled_ms", "wall_x", "main_x", "cpu_x", "settled_x");
             const Kind& bare = kinds[0];
             for (const Kind& k : kinds) {
-                std::vector<double> wall, cpu, settled, rw, rc, rs;
+                std::vector<double> wall, main, cpu, settled, rw, rm, rc, rs;
                 for (size_t i = 0; i < k.samples.size(); ++i) {
                     const Sample& s = k.samples[i];
                     if (!s.ok) continue;
                     wall.push_back(s.wallMs);
+                    main.push_back(s.mainCpuMs);
                     cpu.push_back(s.cpuShownMs);
                     settled.push_back(s.cpuSettledMs);
                     // Ratios pair by pair, with the bare run of the same round.
                     const Sample& b = bare.samples[i];
-                    if (b.ok && b.wallMs > 0 && b.cpuShownMs > 0 && b.cpuSettledMs > 0) {
+                    if (b.ok && b.wallMs > 0 && b.mainCpuMs > 0 && b.cpuShownMs > 0 && b.cpuSettledMs > 0) {
                         rw.push_back(s.wallMs / b.wallMs);
+                        rm.push_back(s.mainCpuMs / b.mainCpuMs);
                         rc.push_back(s.cpuShownMs / b.cpuShownMs);
                         rs.push_back(s.cpuSettledMs / b.cpuSettledMs);
                     }
                 }
-                std::printf("%-14s %2zu/%-2zu %12.1f %14.1f %16.1f %10.2f %10.2f %12.2f\n", k.name.c_str(),
-                            wall.size(), k.samples.size(), median(wall), median(cpu), median(settled),
-                            median(rw), median(rc), median(rs));
+                std::printf("%-14s %2zu/%-2zu %9.1f %9.1f %9.1f %10.1f %7.2f %7.2f %7.2f %10.2f\n",
+                            k.name.c_str(), wall.size(), k.samples.size(), median(wall), median(main),
+                            median(cpu), median(settled), median(rw), median(rm), median(rc), median(rs));
             }
-            std::printf("wall_x, cpu_x, settled_x: medians of the per-round ratios to the bare program\n");
+            std::printf("until both windows are mapped and painted; main: the main thread's CPU, cpu: all\n"
+                        "threads'; settled: all threads' after the settle time; _x: medians of the\n"
+                        "per-round ratios to the bare program\n");
             std::error_code ignored;
             fs::remove_all(work, ignored);
             status = 0;

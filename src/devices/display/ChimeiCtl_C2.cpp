@@ -161,15 +161,18 @@ void ChimeiCtl_C2::plotDots(const DotRows& dots, int x, int y, quint32 colorRef)
     const QRgb dot = fromColorRef(colorRef).rgb();
     const int width = m_surface.width();
     const int height = m_surface.height();
+    // The pixels once (each scanLine() call would check that the picture is not shared).
+    auto* const pixels = reinterpret_cast<QRgb*>(m_surface.bits());
+    const qsizetype stride = m_surface.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     for (int b = 0; b < kGlyphSize; ++b) {
         const quint32 row = dots[static_cast<size_t>(b)];
         if (!row) continue;
+        const int top = y + kDotPitch * b;
         for (int a = 0; a < kGlyphSize; ++a) {
             if (!(row & (1u << a))) continue;
             const int left = x + kDotPitch * a;
-            const int top = y + kDotPitch * b;
             for (int yy = qMax(top, 0); yy < qMin(top + kDotSize, height); ++yy) {
-                auto* line = reinterpret_cast<QRgb*>(m_surface.scanLine(yy));
+                QRgb* line = pixels + yy * stride;
                 for (int xx = qMax(left, 0); xx < qMin(left + kDotSize, width); ++xx)
                     line[xx] = dot;
             }

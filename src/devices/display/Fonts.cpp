@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <cstdio>
 
@@ -9,9 +10,15 @@ namespace mirax::fonts {
 namespace {
 
 QString firstInstalled(const QStringList& candidates) {
-    const QStringList installed = QFontDatabase::families();
+    // Asked once: each listing walks every face the font database holds.
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (const QString& family : QFontDatabase::families())
+            names.insert(family.toCaseFolded());
+        return names;
+    }();
     for (const QString& c : candidates)
-        if (installed.contains(c, Qt::CaseInsensitive)) return c;
+        if (installed.contains(c.toCaseFolded())) return c;
     return {};
 }
 

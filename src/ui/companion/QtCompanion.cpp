@@ -16,7 +16,12 @@ qint32 QtCompanion::LenB_ASCII(const QString& text) {
 }
 
 QString QtCompanion::MidB_ASCII(const QString& text, qint32 position, qint32 count) {
-    return cp932::midB(text, position, count);
+    // The stop-name line cuts one text pair after pair: its bytes are made once.
+    if (text != m_midBText || m_midBText.isNull()) {
+        m_midBText = text;
+        m_midBBytes = cp932::encode(text);
+    }
+    return cp932::decode(cp932::midBytes(m_midBBytes, position, count));
 }
 
 void installQtCompanion() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/platform/Companion.h"
+#include <QByteArray>
 
 namespace mirax {
 
@@ -27,6 +28,9 @@ class QtCompanion : public Companion {
 
   private:
     QString m_lastRefusal;
+    // The last text MidB_ASCII cut, and its bytes.
+    QString m_midBText;
+    QByteArray m_midBBytes;
 };
 
 // Makes a QtCompanion the default companion of the process.
