@@ -137,9 +137,9 @@ void BM_BareStepToFareValues(benchmark::State& state) {
         }
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
-        ctl->List2[0]->setListIndex(1);
-        ctl->List3[2]->setListIndex(1);
-        ctl->Command1[0]->click();
+        test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
+        test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
+        test::control<QPushButton>(ctl, "Command1(0)")->click();
         if (ctl->RecordCount != RouteTable::kRows) state.SkipWithError("route did not load");
 
         std::vector<double> us;
@@ -149,7 +149,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
             if (ctl->StopIndex == 0) direction = 1;
             clock.armed = true;
             const auto start = Steady::now();
-            ctl->Command2[direction]->click();
+            test::control<QPushButton>(ctl, "Command2", direction)->click();
             recordIteration(state, us, start, clock.faresDrawnAt);
         }
         reportSpread(state, us);
