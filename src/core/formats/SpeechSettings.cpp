@@ -112,12 +112,15 @@ QString number(double v) {
 } // namespace
 
 SpeechSettings SpeechSettings::load(const QString& path) {
-    SpeechSettings s;
     const RegularFileRead read = readRegularFile(path, kMaxFileBytes);
-    if (!read.ok()) return s;
+    return read.ok() ? fromText(read.bytes) : SpeechSettings();
+}
+
+SpeechSettings SpeechSettings::fromText(const QByteArray& bytes) {
+    SpeechSettings s;
     // An INI file of plain values: "[speech]", then "key=value" lines.
     QString section;
-    const QString text = QString::fromUtf8(read.bytes);
+    const QString text = QString::fromUtf8(bytes);
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
@@ -143,12 +146,16 @@ SpeechSettings SpeechSettings::load(const QString& path) {
     return s;
 }
 
-bool SpeechSettings::save(const QString& path) const {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+QByteArray SpeechSettings::toText() const {
     const QString text = QStringLiteral("[speech]\nspeed=") + number(speed) + QStringLiteral("\npitch=") +
                          number(pitch) + QStringLiteral("\nvolume=") + number(volume) +
                          QStringLiteral("\nvoice=") + written(voice) + u'\n';
-    return writeRegularFile(path, text.toUtf8());
+    return text.toUtf8();
+}
+
+bool SpeechSettings::save(const QString& path) const {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    return writeRegularFile(path, toText());
 }
 
 QStringList findVoices(const QStringList& folders) {

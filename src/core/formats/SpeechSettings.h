@@ -1,6 +1,7 @@
 #pragma once
 // The speech engine's own settings (speed, pitch, volume, voice), kept in a
 // small file of its own beside the reading table, not in the board's settings.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct SpeechSettings {
 
     // Missing file or keys give the defaults.
     static SpeechSettings load(const QString& path);
+    // The file's text: "[speech]", then "key=value" lines.
+    static SpeechSettings fromText(const QByteArray& text);
+    QByteArray toText() const;
     // False when the file cannot be written.
     bool save(const QString& path) const;
 };
