@@ -1,0 +1,182 @@
+// Random soak: the real windows offscreen, pressed and typed at at random for a long run, as a
+// restless user would, with the resident memory printed every minute and its growth after the
+// warm-up at the end (a measurement, not a test).
+//
+//   bench_random_soak [--minutes M] [--warmup W] [--seed S]   (defaults 15, 5, 1)
+//
+// Every button of the panel is pressed (down, drawn, up, drawn), except the three that open modal
+// windows (設定..., ﾊﾞｰｼﾞｮﾝ, 調整); keys go to the panel and the board; every 200th action sets a route.
+// A long name's scroll is ended after 20 ms, as the next press would end it.
+// Left out: real waits (the lamp test and scroll pauses take no time), sound (a silent dummy
+// device) and speech (no engine is started); message boxes are answered at once.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "app/App.h"
+#include "core/formats/FareFile.h"
+#include "core/platform/Clock.h"
+#include "devices/display/ChimeiCtl_C2.h"
+#include "devices/platform/MessageBox.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
+#include "ui/options/frmOption.h"
+
+using namespace mirax;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+class NoWaitClock final : public Clock {
+  public:
+    qint64 monotonicMs() const override { return m_ms; }
+    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0)).addMSecs(m_ms); }
+    void sleepMs(qint64 ms) override { m_ms += ms; }
+    void yield() override {
+        m_ms += 1;
+        Clock::yield();
+    }
+
+  private:
+    qint64 m_ms = 0;
+};
+
+qint64 residentKiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() < 2 ? -1 : fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QList<RouteRecord> route(int stops, int salt) {
+    QList<RouteRecord> records;
+    for (int r = 1; r <= stops; ++r) {
+        RouteRecord rec;
+        // Some names long enough to scroll.
+        rec.StopName = r % 7 == 0 ? QStringLiteral("とても長い名前の停留所前%1番のりば").arg(r)
+                                  : QStringLiteral("停留所%1").arg((r + salt) % 100);
+        rec.TicketNumber = static_cast<qint16>(qMin(r, 30));
+        for (int c = 1; c <= 30; ++c)
+            rec.Column[static_cast<size_t>(c)] =
+                static_cast<qint16>(c <= r ? 170 + 10 * ((r - c + salt) % 40) : 0);
+        records.append(rec);
+    }
+    return records;
+}
+
+void press(QAbstractButton* button) {
+    const QPoint at = button->rect().center();
+    QTest::mousePress(button, Qt::LeftButton, {}, at);
+    button->repaint();
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+    button->repaint();
+    QCoreApplication::processEvents();
+}
+
+const Qt::Key kKeys[] = {Qt::Key_0,    Qt::Key_1,         Qt::Key_2,      Qt::Key_3,       Qt::Key_5,
+                         Qt::Key_7,    Qt::Key_9,         Qt::Key_Return, Qt::Key_Enter,   Qt::Key_Space,
+                         Qt::Key_Left, Qt::Key_Right,     Qt::Key_Up,     Qt::Key_Down,    Qt::Key_Minus,
+                         Qt::Key_Plus, Qt::Key_Backspace, Qt::Key_PageUp, Qt::Key_PageDown};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication application(argc, argv);
+    double minutes = 15, warmup = 5;
+    quint32 seed = 1;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--minutes")) minutes = args[i + 1].toDouble();
+        if (args[i] == QLatin1String("--warmup")) warmup = args[i + 1].toDouble();
+        if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
+    }
+    NoWaitClock clock;
+    Clock::setInstance(&clock);
+    MessageBox::setTestMode(true);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("fare"));
+    for (int r = 1; r <= 3; ++r) {
+        QFile f(dir.filePath(QStringLiteral("fare/%1.hy3").arg(r)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(farefile::write(route(20 + 10 * r, r))) <= 0)
+            qFatal("cannot write the fare files");
+    }
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
+    auto app = std::make_unique<App>(dir.filePath(QStringLiteral("miraxboard")));
+    app->setExitOnQuit(false);
+    app->start();
+    app->option->findChild<QWidget*>(QStringLiteral("Text2(0)"))
+        ->setProperty("text", dir.filePath(QStringLiteral("fare")));
+
+    // A long name scrolls until the next one is set: end it after a while, as the next press would.
+    QTimer scrollEnder;
+    scrollEnder.setInterval(20);
+    QObject::connect(&scrollEnder, &QTimer::timeout, [&] {
+        if (app->form1->ChimeiCtl->isScrolling()) app->form1->ChimeiCtl->stopScroll();
+    });
+    scrollEnder.start();
+
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : app->ctl->findChildren<QAbstractButton*>())
+        if (!b->objectName().isEmpty() && b->objectName() != QLatin1String("Command4") &&
+            b->objectName() != QLatin1String("Command8") && b->text() != QStringLiteral("調整"))
+            buttons << b;
+    QRandomGenerator random(seed);
+    const auto setRoute = [&] {
+        frmCtl* c = app->ctl;
+        const auto key = [&](int i) {
+            return c->findChild<QAbstractButton*>(QStringLiteral("CommandButton1(%1)").arg(i));
+        };
+        if (!key(10)->isVisible()) c->Frame1_DblClick(0);
+        for (int i : {10, int(random.bounded(1, 4)), 11, 1})
+            press(key(i));
+        press(c->findChild<QAbstractButton*>(QStringLiteral("Command1(1)")));
+    };
+    setRoute();
+
+    std::printf("%8s %12s %10s\n", "minute", "resident_KiB", "actions");
+    const Steady::time_point start = Steady::now();
+    qint64 actions = 0, atWarmup = -1, nextMinute = 0;
+    for (;;) {
+        const double elapsed = std::chrono::duration<double>(Steady::now() - start).count() / 60.0;
+        if (elapsed >= nextMinute) {
+            const qint64 kib = residentKiB();
+            std::printf("%8lld %12lld %10lld\n", static_cast<long long>(nextMinute),
+                        static_cast<long long>(kib), static_cast<long long>(actions));
+            std::fflush(stdout);
+            if (nextMinute == qint64(warmup)) atWarmup = kib;
+            ++nextMinute;
+        }
+        if (elapsed >= minutes) break;
+        ++actions;
+        if (actions % 200 == 0) {
+            setRoute();
+        } else if (random.bounded(10) < 6) {
+            QAbstractButton* b = buttons[random.bounded(int(buttons.size()))];
+            if (b->isVisible() && b->isEnabled()) press(b);
+        } else {
+            QWidget* target = random.bounded(2) ? static_cast<QWidget*>(app->ctl) : app->form1;
+            QTest::keyClick(target, kKeys[random.bounded(int(std::size(kKeys)))]);
+        }
+        MessageBox::clearShown();
+    }
+    const qint64 end = residentKiB();
+    if (atWarmup >= 0)
+        std::printf("growth after minute %g: %lld KiB over %g minutes\n", warmup,
+                    static_cast<long long>(end - atWarmup), minutes - warmup);
+    app.reset();
+    Clock::setInstance(nullptr);
+    return 0;
+}
