@@ -47,8 +47,20 @@ done
 for p in fonts-ipafont-gothic fonts-ipafont-mincho timgm6mb-soundfont hicolor-icon-theme; do
     grep -qx "$p" <<<"$depends" || fail "Depends does not name $p"
 done
+# (A virtual package, such as an ABI name, is judged by the packages that provide it.)
+section_of() {
+    local s
+    s=$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Section: //p' | head -1)
+    if [ -z "$s" ]; then
+        for provider in $(apt-cache showpkg "$1" 2>/dev/null | sed -n '/^Reverse Provides:/,$p' | tail -n +2 | awk '{print $1}'); do
+            s=$(apt-cache show --no-all-versions "$provider" 2>/dev/null | sed -n 's/^Section: //p' | head -1)
+            [ -n "$s" ] && break
+        done
+    fi
+    echo "$s"
+}
 for p in $depends; do
-    section=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Section: //p' | head -1)
+    section=$(section_of "$p")
     [ -n "$section" ] || { fail "dependency $p is unknown to APT"; continue; }
     case $section in contrib/* | non-free/*) fail "dependency $p is in $section" ;; esac
 done
@@ -77,6 +89,7 @@ awk -v RS= '/^Files: \*/ && /The Mirax Board developers/ && /License: Expat/' "$
 awk -v RS= '/^License: Expat\n/' "$copyright" | grep -q 'Permission is hereby granted' ||
     fail "copyright has no Expat licence text"
 
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 # Hardened, stripped programs; their debug symbols in the -dbgsym package, by build id.
 [ -n "$dbgsym" ] || fail "no -dbgsym package"
 [ -z "$dbgsym" ] || dpkg-deb -x "$dbgsym" "$work/dbg"
@@ -96,6 +109,12 @@ for p in miraxboard miraxboard-route; do
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$p has no stack protector"
     if grep -qE '\.debug_(info|line)' <<<"$sections"; then fail "$p is not stripped"; fi
     [ "$p" = miraxboard ] && ! grep -q '_chk@' <<<"$symbols" && fail "miraxboard is not fortified"
+    # Every library the program names, linked or loaded at run time, comes with the package.
+    for soname in $(strings -a "$bin" | grep -xE 'lib[A-Za-z0-9_+.-]*\.so\.[0-9]+' | sort -u); do
+        owner=$(dpkg -S "*/$multiarch/$soname" 2>/dev/null | head -1 | cut -d: -f1)
+        [ -n "$owner" ] || { fail "$p names $soname, which no installed package holds"; continue; }
+        grep -qx "$owner" <<<"$depends" || fail "$p loads $soname, but Depends does not name $owner"
+    done
     id=$(readelf -n "$bin" | sed -n 's/.*Build ID: *//p')
     [ -n "$id" ] || { fail "$p has no build id"; continue; }
     [ -z "$dbgsym" ] || [ -f "$work/dbg/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] ||
