@@ -1,6 +1,5 @@
 #pragma once
-// Text colour of the board's transparent labels. The labels carry their look
-// in a style sheet, which would override a palette, so the colour is set here.
+// Text colour of the board's transparent labels, in every state.
 #include <QtGlobal>
 
 class QLabel;

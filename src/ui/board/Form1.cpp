@@ -16,6 +16,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/ColorRef.h"
 #include "devices/display/Fonts.h"
+#include "devices/display/LabelColor.h"
 #include "devices/display/PanelPicture.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/display/WindowShape.h"
@@ -66,7 +67,7 @@ void Form1::createControls() {
         l->setAlignment(Qt::AlignCenter);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setFont(fonts::font(fonts::kNumeral, 12.75, true));
-        l->setStyleSheet(QStringLiteral("color: #008000; background: transparent;"));
+        setLabelTextColor(l, 0x008000);
         l->setText(fullWidthNumber(k));
         lblSeiriNum[k] = l;
     }
