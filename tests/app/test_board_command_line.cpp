@@ -97,6 +97,18 @@ class TestBoardCommandLine : public QObject {
                               "--from <HH:MM:SS>", "--gpsd <HOST:PORT>", "--nmea <SOURCE>"})
             QVERIFY2(line.helpText().contains(QLatin1String(o)), o);
     }
+
+    // --verbose is a flag that goes with the other options; the libraries' notes are left out without it.
+    void verboseIsAFlag() {
+        BoardCommandLine quiet, verbose;
+        QVERIFY(quiet.parse({QStringLiteral("miraxboard"), QStringLiteral("--edit-route")}));
+        QVERIFY(!quiet.verboseRequested());
+        QVERIFY(verbose.parse({QStringLiteral("miraxboard"), QStringLiteral("--verbose"),
+                               QStringLiteral("--edit-route"), QStringLiteral("57.hy3")}));
+        QVERIFY(verbose.verboseRequested());
+        QCOMPARE(verbose.editRouteFile(), QStringLiteral("57.hy3"));
+        QVERIFY(verbose.helpText().contains(QLatin1String("--verbose")));
+    }
 };
 
 MIRAX_TEST_MAIN(TestBoardCommandLine)
