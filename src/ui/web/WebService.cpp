@@ -72,7 +72,12 @@ void WebService::announce() {
 
 void WebService::showSettings() {
     const ViewSettings& v = m_board.view();
-    const auto current = web::parseListenSpec(v.webListen).value_or(web::ListenSpec());
+    // What runs now (the command line may have chosen it), else what the settings keep.
+    web::ListenSpec current = web::parseListenSpec(v.webListen).value_or(web::ListenSpec());
+    if (m_server) {
+        current.address = m_server->address();
+        current.port = m_server->port();
+    }
     QDialog dialog(&m_board);
     dialog.setObjectName(QStringLiteral("WebSettings"));
     dialog.setWindowTitle(QStringLiteral("Web表示の設定"));
