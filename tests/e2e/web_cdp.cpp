@@ -173,16 +173,17 @@ int main(int argc, char** argv) {
         if (!dt.waitFor(QStringLiteral("!!(window.miraxStats && window.miraxStats.ready)"), 15000))
             die(QStringLiteral("the mirror drew no frame"));
         const int seconds = args[4].toInt();
-        dt.evaluate(QStringLiteral("window.miraxStats.frames = 0; window.miraxStats.bytes = 0; "
-                                   "window.miraxStats.t0 = performance.now(); true"));
+        dt.evaluate(QStringLiteral("window.miraxStats.frames = 0; window.miraxStats.received = 0; "
+                                   "window.miraxStats.bytes = 0; window.miraxStats.t0 = performance.now(); true"));
         pause(seconds * 1000);
         const QJsonObject r =
             dt
                 .evaluate(QStringLiteral(
                     "(() => { const s = window.miraxStats; const t = (performance.now() - s.t0) / 1000;"
-                    " return {fps: s.frames / t, bps: s.bytes / t}; })()"))
+                    " return {fps: s.frames / t, received: s.received / t, bps: s.bytes / t}; })()"))
                 .toObject();
-        std::printf("%.1f %.0f\n", r.value("fps").toDouble(), r.value("bps").toDouble());
+        std::printf("%.1f %.1f %.0f\n", r.value("fps").toDouble(), r.value("received").toDouble(),
+                    r.value("bps").toDouble());
         return 0;
     }
     die(QStringLiteral("unknown command ") + what);
