@@ -8,7 +8,8 @@
 // windows (設定..., ﾊﾞｰｼﾞｮﾝ, 調整); keys go to the panel and the board; every 200th action sets a route.
 // A long name's scroll is ended after 20 ms, as the next press would end it.
 // Left out: real waits (the lamp test and scroll pauses take no time), sound (a silent dummy
-// device) and speech (no engine is started); message boxes are answered at once.
+// device); speech runs as in the program (Open JTalk, when installed); message boxes are
+// answered at once.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include "app/App.h"
 #include "core/formats/FareFile.h"
+#include "core/formats/RouteFiles.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/platform/MessageBox.h"
@@ -57,7 +59,7 @@ qint64 residentKiB() {
     return fields.size() < 2 ? -1 : fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-QList<RouteRecord> route(int stops, int salt) {
+QList<RouteRecord> makeRoute(int stops, int salt) {
     QList<RouteRecord> records;
     for (int r = 1; r <= stops; ++r) {
         RouteRecord rec;
@@ -108,9 +110,17 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("fare"));
     for (int r = 1; r <= 3; ++r) {
+        const QList<RouteRecord> records = makeRoute(20 + 10 * r, r);
         QFile f(dir.filePath(QStringLiteral("fare/%1.hy3").arg(r)));
-        if (!f.open(QIODevice::WriteOnly) || f.write(farefile::write(route(20 + 10 * r, r))) <= 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(farefile::write(records)) <= 0)
             qFatal("cannot write the fare files");
+        // Announcements, so that 送り and 戻し speak and step.
+        QList<TapeEntry> tape{{QStringLiteral("ご乗車ありがとうございます。"), 0, 1}};
+        for (qsizetype i = 1; i < records.size(); ++i)
+            tape.append({QStringLiteral("次は、%1です。").arg(records[i].StopName), 1, 1});
+        QFile t(dir.filePath(QStringLiteral("fare/%1tp.csv").arg(r)));
+        if (!t.open(QIODevice::WriteOnly) || t.write(route::writeTapeFile(tape)) <= 0)
+            qFatal("cannot write the announcement files");
     }
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
