@@ -57,6 +57,45 @@ class TestRouteDocument : public QObject {
                  readAll(examples() + QStringLiteral("1tp.csv")));
     }
 
+    // The stops file of route 57 is read beside its fare file, shown, and saved back byte for
+    // byte with the route, under the new name when the route is renumbered.
+    void theStopsFileGoesWithTheRoute() {
+        QTemporaryDir dir;
+        for (const QString& name :
+             {QStringLiteral("57.hy3"), QStringLiteral("57tp.csv"), QStringLiteral("57stops.csv")})
+            QVERIFY(QFile::copy(examples() + name, dir.filePath(name)));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("57stops.csv")),
+                              dir.filePath(QStringLiteral("57Stops.csv"))));
+        RouteDocument doc;
+        const RouteDocument::OpenResult r = doc.open(dir.filePath(QStringLiteral("57.hy3")), {});
+        QVERIFY2(r.ok() && r.warning.isEmpty(), qPrintable(r.error + r.warning));
+        QVERIFY(doc.hasStopsFile());
+        QCOMPARE(doc.stops().rows.size(), 21);
+        QCOMPARE(doc.stops().trips.size(), 3);
+        QCOMPARE(doc.stopsPath(), dir.filePath(QStringLiteral("57Stops.csv")));
+        QVERIFY(doc.save().isEmpty());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57Stops.csv"))),
+                 readAll(examples() + QStringLiteral("57stops.csv")));
+        doc.setRouteNumber(58);
+        QVERIFY(doc.save().isEmpty());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("58stops.csv"))),
+                 readAll(examples() + QStringLiteral("57stops.csv")));
+
+        // A stops file that cannot be read is told about and still kept as it is.
+        writeAll(dir.filePath(QStringLiteral("57Stops.csv")), "record,stop_id\r\n");
+        RouteDocument broken;
+        const RouteDocument::OpenResult b = broken.open(dir.filePath(QStringLiteral("57.hy3")), {});
+        QVERIFY(b.ok());
+        QVERIFY2(b.warning.contains(QStringLiteral("停留所データ")), qPrintable(b.warning));
+        QVERIFY(broken.stops().rows.isEmpty());
+        QVERIFY(broken.save().isEmpty());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("57Stops.csv"))), QByteArray("record,stop_id\r\n"));
+        // A route without one writes none.
+        RouteDocument fresh;
+        fresh.newRoute(59, dir.path(), dir.path());
+        QVERIFY(!fresh.hasStopsFile());
+    }
+
     void announcementsAreFoundBesideThenInTheFolder() {
         QTemporaryDir fares, tapes;
         writeAll(fares.filePath(QStringLiteral("57.hy3")), farefile::write(threeStops()));

@@ -78,6 +78,7 @@ void TimetableDrive::begin() {
     }
     m_steps.clear();
     m_next = 0;
+    m_current.reset();
     m_pending.reset();
     const bool from = m_options.fromSeconds >= 0;
     const int startAt = from ? m_options.fromSeconds : m_schedule.startSeconds();
@@ -169,6 +170,7 @@ void TimetableDrive::onWake() {
     // The last press may still be on the stack (a long name scrolling): its line first.
     flushPending();
     const Next step = m_steps[m_next++];
+    m_current = step;
     armNext();
     emit changed();
     perform(step);

@@ -67,6 +67,8 @@ class TimetableDrive : public QObject {
     // The trip clock now, in milliseconds of trip time.
     qint64 tripMs() const;
     std::optional<Next> next() const;
+    // The action pressed last (it may still be running: a long name scrolls).
+    std::optional<Next> current() const { return m_current; }
     // Wall milliseconds until the next action at the present speed (0 when due).
     qint64 msToNext() const;
     // The log lines written so far.
@@ -107,6 +109,7 @@ class TimetableDrive : public QObject {
     TimetableSchedule m_schedule;
     QList<Next> m_steps;
     qsizetype m_next = 0;
+    std::optional<Next> m_current;
     Phase m_phase = Phase::Idle;
     std::optional<Pending> m_pending;
     quint64 m_serial = 0;

@@ -65,6 +65,9 @@ void RouteDocument::newRoute(int number, const QString& fareFolder, const QStrin
     m_tapeFileExisted = false;
     m_tapeFileName.clear();
     m_fareFileName.clear();
+    m_stopsBytes.clear();
+    m_stopsFileName.clear();
+    m_stops = {};
     setClean();
     emit pathsChanged();
     emit contentChanged();
@@ -148,6 +151,31 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
         }
     }
 
+    // The stops file beside the fare file.
+    QByteArray stopsBytes;
+    drive::StopsTable stops;
+    const QString stopsFile =
+        findFileNoCase(info.absolutePath(), drive::stopsFileName(number > 0 ? number : m_number));
+    if (!stopsFile.isEmpty()) {
+        const RegularFileRead read = readRegularFile(stopsFile, drive::kMaxStopsFileBytes);
+        if (!read.ok()) {
+            warnings << QStringLiteral("停留所データ %1 を読み込めません。")
+                            .arg(QDir::toNativeSeparators(stopsFile));
+        } else {
+            stopsBytes = read.bytes;
+            const drive::StopsFileResult parsed =
+                drive::readStopsFile(read.bytes, QFileInfo(stopsFile).fileName());
+            if (parsed.ok())
+                stops = parsed.table;
+            else
+                warnings << QStringLiteral("停留所データ %1 が読めません(%2)。保存してもそのまま残します。")
+                                .arg(QDir::toNativeSeparators(stopsFile), parsed.error->text());
+        }
+    }
+    m_stopsBytes = stopsBytes;
+    m_stopsFileName = stopsFile.isEmpty() ? QString() : QFileInfo(stopsFile).fileName();
+    m_stops = stops;
+
     fares.replaceAll(records, {});
     tape.replaceAll(entries, {});
     if (number > 0) m_number = number;
@@ -170,6 +198,7 @@ void RouteDocument::setRouteNumber(int number) {
     m_number = number;
     m_tapeFileName.clear();
     m_fareFileName.clear();
+    m_stopsFileName.clear();
     m_numberChanged = true;
     emitModified();
     emit pathsChanged();
@@ -195,9 +224,16 @@ QString RouteDocument::tapePath() const {
     return QDir(m_tapeFolder.isEmpty() ? QStringLiteral(".") : m_tapeFolder).filePath(name);
 }
 
+QString RouteDocument::stopsPath() const {
+    const QString name = m_stopsFileName.isEmpty() ? drive::stopsFileName(m_number) : m_stopsFileName;
+    return QDir(m_fareFolder.isEmpty() ? QStringLiteral(".") : m_fareFolder).filePath(name);
+}
+
 QString RouteDocument::save() {
     QList<std::pair<QString, QByteArray>> files{{farePath(), farefile::write(fares.rows())}};
     if (!tape.rows().isEmpty()) files.append({tapePath(), route::writeTapeFile(tape.rows())});
+    // The stops file goes with the route, in the same all-or-nothing write.
+    if (!m_stopsBytes.isEmpty()) files.append({stopsPath(), m_stopsBytes});
     if (const auto error = route::writeFilesTogether(files))
         return QStringLiteral("%1 に書き込めません: %2")
             .arg(QDir::toNativeSeparators(error->file), error->message);

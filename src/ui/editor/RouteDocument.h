@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUndoGroup>
 
+#include "core/drive/StopsFile.h"
 #include "ui/editor/RouteModels.h"
 
 namespace mirax {
@@ -42,6 +43,12 @@ class RouteDocument : public QObject {
     void setRouteNumber(int number);
     QString farePath() const;
     QString tapePath() const;
+    // The stops file beside the fare file (times and positions of the route's trips): shown,
+    // not edited, and written back as it was read when the route is saved (under the new
+    // name when the route number changed). Empty when the route has none.
+    QString stopsPath() const;
+    const drive::StopsTable& stops() const { return m_stops; }
+    bool hasStopsFile() const { return !m_stopsBytes.isEmpty(); }
     QString fareFolder() const { return m_fareFolder; }
     QString tapeFolder() const { return m_tapeFolder; }
     void setFolders(const QString& fareFolder, const QString& tapeFolder);
@@ -67,7 +74,10 @@ class RouteDocument : public QObject {
     QString m_fareFolder;
     QString m_tapeFolder;
     bool m_tapeFileExisted = false;
-    QString m_tapeFileName; // the existing announcement file's own name
+    QString m_tapeFileName;  // the existing announcement file's own name
+    QByteArray m_stopsBytes; // the stops file as read, kept byte for byte
+    QString m_stopsFileName; // its own name (57Stops.csv)
+    drive::StopsTable m_stops;
     QString m_fareFileName; // the opened fare file's own name, when it names the route
     bool m_numberChanged = false;
     bool m_lastModified = false;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -71,6 +73,7 @@ RouteEditor::RouteEditor(RouteEditorHost& host, QWidget* parent) : QMainWindow(p
     connect(&doc, &RouteDocument::modifiedChanged, this, &RouteEditor::updateTitle);
     connect(&doc, &RouteDocument::pathsChanged, this, &RouteEditor::updateTitle);
     connect(&doc, &RouteDocument::contentChanged, this, &RouteEditor::updateFindings);
+    connect(&doc, &RouteDocument::pathsChanged, this, &RouteEditor::showStops);
     doc.newRoute(firstFreeRouteNumber(), optionFareFolder(), optionTapeFolder());
     updateTitle();
 }
@@ -232,6 +235,11 @@ void RouteEditor::createWidgets() {
     tapeView->setModel(&doc.tape);
     tapeLayout->addWidget(tapeView);
     tabs->addTab(tapePage, QStringLiteral("放送データ"));
+    stopsView = new QTableView(tabs);
+    stopsView->setObjectName(QStringLiteral("stopsView"));
+    stopsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stopsView->setModel(new QStandardItemModel(stopsView));
+    tabs->addTab(stopsView, QStringLiteral("停留所・時刻"));
     layout->addWidget(tabs, 1);
     setCentralWidget(central);
 
@@ -256,7 +264,7 @@ void RouteEditor::createWidgets() {
     connect(allColumns, &QCheckBox::toggled, this, &RouteEditor::setAllColumnsShown);
     connect(routeNumber, &QSpinBox::valueChanged, this, [this](int n) { doc.setRouteNumber(n); });
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        doc.undoGroup.setActiveStack(index == 0 ? doc.fares.undoStack() : doc.tape.undoStack());
+        doc.undoGroup.setActiveStack(index == 1 ? doc.tape.undoStack() : doc.fares.undoStack());
         actListen->setEnabled(index == 1);
         actStopListening->setEnabled(index == 1);
         actAutoTape->setEnabled(index == 1);
@@ -270,6 +278,29 @@ void RouteEditor::createWidgets() {
          {static_cast<EditTableModel*>(&doc.fares), static_cast<EditTableModel*>(&doc.tape)})
         connect(model, &EditTableModel::editRejected, this,
                 [this](const QString& why) { statusBar()->showMessage(why, 8000); });
+}
+
+void RouteEditor::showStops() {
+    auto* model = static_cast<QStandardItemModel*>(stopsView->model());
+    model->clear();
+    const drive::StopsTable& t = doc.stops();
+    QStringList header{QStringLiteral("record"), QStringLiteral("stop_id"), QStringLiteral("stop_name"),
+                       QStringLiteral("lat"), QStringLiteral("lon")};
+    header << t.trips;
+    model->setHorizontalHeaderLabels(header);
+    for (const drive::StopRow& r : t.rows) {
+        QList<QStandardItem*> row{
+            new QStandardItem(QString::number(r.record)), new QStandardItem(r.stopId),
+            new QStandardItem(r.stopName),
+            new QStandardItem(r.hasPosition ? QString::number(r.lat, 'f', 6) : QString()),
+            new QStandardItem(r.hasPosition ? QString::number(r.lon, 'f', 6) : QString())};
+        for (int s : r.times)
+            row << new QStandardItem(drive::formatTripTime(s));
+        model->appendRow(row);
+    }
+    tabs->setTabToolTip(2, doc.hasStopsFile()
+                               ? QDir::toNativeSeparators(doc.stopsPath())
+                               : QStringLiteral("この系統には停留所データ(系統番号stops.csv)がありません"));
 }
 
 void RouteEditor::setAllColumnsShown(bool on) {

@@ -91,6 +91,8 @@ class RouteEditor : public QMainWindow {
     QTabWidget* tabs = nullptr;
     EditorTableView* fareView = nullptr;
     EditorTableView* tapeView = nullptr;
+    QTableView* stopsView = nullptr; // the stops file, read-only
+    void showStops();
     QSpinBox* routeNumber = nullptr;
     QCheckBox* allColumns = nullptr;
     QLabel* findingsLabel = nullptr;
