@@ -150,7 +150,7 @@ void BM_DriveIdleCpu(benchmark::State& state) {
         runFor(500);
         double c0 = cpuSeconds();
         runFor(kWindowMs);
-        const double idle = (cpuSeconds() - c0) * 1000.0 / kWindowMs;
+        const double idle = (cpuSeconds() - c0) * 1e6 / kWindowMs; // CPU ms per wall second
         // The same board while a drive waits 10 s for its next departure.
         StopsTable t = shortTrip();
         for (int i = 1; i < t.rows.size(); ++i)
@@ -161,7 +161,7 @@ void BM_DriveIdleCpu(benchmark::State& state) {
         runFor(500);
         c0 = cpuSeconds();
         runFor(kWindowMs);
-        const double driving = (cpuSeconds() - c0) * 1000.0 / kWindowMs;
+        const double driving = (cpuSeconds() - c0) * 1e6 / kWindowMs;
         drive.stop();
         state.counters["idle_cpu_ms_per_s"] = idle;
         state.counters["driving_cpu_ms_per_s"] = driving;

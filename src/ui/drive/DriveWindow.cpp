@@ -93,6 +93,7 @@ DriveWindow::DriveWindow(TimetableDrive& drive, StopsLoader loader, QWidget* par
     logView->setObjectName(QStringLiteral("logView"));
     logView->setReadOnly(true);
     logView->setMaximumBlockCount(2000);
+    logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     logView->setMinimumHeight(140);
 
     auto* top = new QFormLayout;

@@ -238,6 +238,7 @@ void RouteEditor::createWidgets() {
     stopsView = new QTableView(tabs);
     stopsView->setObjectName(QStringLiteral("stopsView"));
     stopsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stopsView->verticalHeader()->hide(); // the record column numbers the rows
     stopsView->setModel(new QStandardItemModel(stopsView));
     tabs->addTab(stopsView, QStringLiteral("停留所・時刻"));
     layout->addWidget(tabs, 1);
@@ -298,6 +299,7 @@ void RouteEditor::showStops() {
             row << new QStandardItem(drive::formatTripTime(s));
         model->appendRow(row);
     }
+    stopsView->resizeColumnsToContents();
     tabs->setTabToolTip(2, doc.hasStopsFile()
                                ? QDir::toNativeSeparators(doc.stopsPath())
                                : QStringLiteral("この系統には停留所データ(系統番号stops.csv)がありません"));
