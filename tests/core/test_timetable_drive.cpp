@@ -197,6 +197,22 @@ class TestTimetableDrive : public QObject {
                         "06:02:00\t送り\t4\t終点", "06:03:30\t送り\t4\t終点", "06:05:00\t到着\t4\t終点"}));
     }
 
+    // Another route set by hand ends the drive: its times are not that route's.
+    void anotherRouteByHandEndsTheDrive() {
+        FakeBoard board;
+        prepare(board, false);
+        ManualWakeTimer timer;
+        TimetableDrive drive(board, timer);
+        const qint64 w0 = virtualClock().monotonicMs();
+        QCOMPARE(drive.start(fourStops(), {57, {}, 60, -1, {}}), QString());
+        runUntil(timer, w0 + 500);
+        QVERIFY(board.setRoute(58, 1));
+        QCOMPARE(drive.phase(), TimetableDrive::Phase::Ended);
+        QVERIFY(!timer.isArmed());
+        QCOMPARE(drive.log(), lines({"06:00:00\tデータ送り\t2\t中町", "06:00:00\t手動\t1\t駅前",
+                                     "06:00:00\t中止\t1\t駅前"}));
+    }
+
     void pauseHoldsTheClock() {
         FakeBoard board;
         prepare(board, false);

@@ -232,10 +232,16 @@ void TimetableDrive::onBoardChanged() {
         if (st.record != m_pending->recordBefore) flushPending();
         return;
     }
-    if (st.record == m_expectRecord && st.announcement == m_expectAnnouncement) return;
+    if (st.route == m_options.route && st.record == m_expectRecord && st.announcement == m_expectAnnouncement)
+        return;
     m_expectRecord = st.record;
     m_expectAnnouncement = st.announcement;
     write(int(tripMs() / 1000), action::kHand);
+    // Another route set by hand: the trip's times no longer belong to what the board shows.
+    if (st.route != m_options.route) {
+        stop();
+        return;
+    }
     emit changed();
 }
 
