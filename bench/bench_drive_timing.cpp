@@ -6,6 +6,8 @@
 //   action's lateness is its trip time at the press minus its scheduled trip time, divided
 //   by the speed: wall milliseconds. Counters: median, 95th percentile and largest lateness,
 //   and the spread (largest minus smallest).
+//   Reference in the same run: the drive's timer alone over the same wake-ups (no board, no
+//   drive); the ratio compares the largest lateness with the timer's own (floored at 1 ms).
 // BM_DriveIdleCpu: process CPU per second while a drive waits between actions, against the
 //   same board idle without a drive in the same run (ratio).
 // What it leaves out: speech (a recording engine stands in for Open JTalk, whose 0.4 s of
@@ -111,6 +113,26 @@ void runFor(qint64 ms) {
     loop.exec();
 }
 
+// The reference: the same wake-ups on the drive's timer alone, no board and no drive, in the
+// same run: how late the timer itself comes on this machine now.
+QList<double> timerAloneLateness(const QList<qint64>& offsetsMs) {
+    ClockWakeTimer timer;
+    QList<double> late;
+    const qint64 t0 = Clock::instance().monotonicMs();
+    qsizetype i = 0;
+    QEventLoop loop;
+    QObject::connect(&timer, &WakeTimer::woke, &loop, [&] {
+        late << double(Clock::instance().monotonicMs() - (t0 + offsetsMs[i]));
+        if (++i < offsetsMs.size())
+            timer.wakeAt(t0 + offsetsMs[i]);
+        else
+            loop.quit();
+    });
+    timer.wakeAt(t0 + offsetsMs[0]);
+    loop.exec();
+    return late;
+}
+
 void BM_DriveTiming(benchmark::State& state) {
     const int speed = int(state.range(0));
     for (auto _ : state) {
@@ -130,6 +152,17 @@ void BM_DriveTiming(benchmark::State& state) {
         QObject::connect(&drive, &TimetableDrive::ended, &loop, &QEventLoop::quit);
         if (drive.phase() != TimetableDrive::Phase::Ended) loop.exec();
         const QList<double>& late = timed.lateMs;
+        QList<qint64> offsets;
+        for (const ScheduledAction& a : drive.schedule().actions)
+            if (a.kind == ScheduledAction::Kind::Depart)
+                offsets << (qint64(a.tripSeconds - drive.schedule().startSeconds()) * 1000 + speed - 1) /
+                               speed;
+        const QList<double> reference = timerAloneLateness(offsets);
+        state.counters["timer_alone_median_ms"] = percentile(reference, 0.5);
+        state.counters["timer_alone_max_ms"] = *std::max_element(reference.begin(), reference.end());
+        state.counters["max_over_timer_alone"] =
+            *std::max_element(late.begin(), late.end()) /
+            std::max(1.0, *std::max_element(reference.begin(), reference.end()));
         state.counters["actions"] = double(late.size());
         state.counters["late_median_ms"] = percentile(late, 0.5);
         state.counters["late_p95_ms"] = percentile(late, 0.95);

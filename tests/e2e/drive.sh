@@ -30,11 +30,12 @@ grep -q $'\t到着\t' "$work/drive.log" || { cat "$work/drive.log" "$work/app.lo
 kill -0 "$app_pid" 2>/dev/null || fail "the program did not stay on the terminus"
 
 # What the log should say, from the stops file: record, name and the first trip's time of
-# each row (the byte order mark and CR dropped).
+# each row (the byte order mark and CR dropped; the first trip is the first column after
+# the fixed ones that is not stop_name_en). Route 57 has no comma inside a field.
 expected="$work/expected.txt"
 sed '1s/^\xEF\xBB\xBF//; s/\r$//' "$work/57stops.csv" | awk -F, '
-    NR == 1 { next }
-    { rec[NR - 1] = $1; name[NR - 1] = $3; t[NR - 1] = $6; n = NR - 1 }
+    NR == 1 { for (c = 6; c <= NF; c++) if ($c != "stop_name_en") { first = c; break } next }
+    { rec[NR - 1] = $1; name[NR - 1] = $3; t[NR - 1] = $first; n = NR - 1 }
     END {
         for (k = 1; k <= n; k++) gsub(/"/, "", name[k])
         print "06:26:30\t送り\t1\t" name[1]
