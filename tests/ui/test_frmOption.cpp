@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QSpinBox>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -306,7 +308,10 @@ class TestFrmOption : public QObject {
         f.start();
         frmOption* o = f.app->option;
         for (QLineEdit* e : o->findChildren<QLineEdit*>())
-            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+            if (!qobject_cast<QSpinBox*>(e->parent()))
+                QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        QVERIFY(!test::control<QCheckBox>(o, "chkEnglish")->isChecked());
+        QCOMPARE(test::control<QSpinBox>(o, "spnEnglishPeriod")->value(), 4);
         QVERIFY(test::control<QCheckBox>(o, "Check1")->isChecked());
         QCOMPARE(test::control<ColorButton>(o, "Command5(0)")->color(), 0x00008000u);
         QCOMPARE(test::control<ColorButton>(o, "Command5(1)")->color(), 0x0000C000u);

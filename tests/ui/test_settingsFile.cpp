@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QSpinBox>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -49,12 +51,14 @@ QByteArray readFile(const QString& path) {
 }
 
 // Every option the file keeps, by control name.
+// The options the settings file keeps (the English alternation is kept with the view settings).
 QVariantMap optionState(frmOption* o) {
     QVariantMap s;
     for (QLineEdit* e : o->findChildren<QLineEdit*>())
-        if (e->objectName() != QStringLiteral("txtSelectSound(2)")) s[e->objectName()] = e->text();
+        if (e->objectName() != QStringLiteral("txtSelectSound(2)") && !qobject_cast<QSpinBox*>(e->parent()))
+            s[e->objectName()] = e->text();
     for (QCheckBox* c : o->findChildren<QCheckBox*>())
-        s[c->objectName()] = c->isChecked();
+        if (c->objectName() != QStringLiteral("chkEnglish")) s[c->objectName()] = c->isChecked();
     for (QRadioButton* r : o->findChildren<QRadioButton*>())
         s[r->objectName()] = r->isChecked();
     for (QComboBox* c : o->findChildren<QComboBox*>())

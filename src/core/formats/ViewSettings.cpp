@@ -59,6 +59,12 @@ ViewSettings ViewSettings::fromText(const QByteArray& text) {
             parseBool(value, s.fullScreen);
         } else if (key == "alwaysOnTop") {
             parseBool(value, s.alwaysOnTop);
+        } else if (key == "englishAlternates") {
+            parseBool(value, s.englishAlternates);
+        } else if (key == "englishPeriod") {
+            bool ok = false;
+            const int v = value.toInt(&ok);
+            if (ok && v >= kMinEnglishPeriod && v <= kMaxEnglishPeriod) s.englishPeriod = v;
         } else if (key == "gpsArrival" || key == "gpsDeparture") {
             bool ok = false;
             const int v = value.toInt(&ok);
@@ -85,6 +91,8 @@ QByteArray ViewSettings::toText() const {
     out += QByteArray("web=") + (webEnabled ? "true" : "false") + '\n';
     if (isPlainValue(webListen.toLatin1(), 64)) out += "webListen=" + webListen.toLatin1() + '\n';
     if (isHexToken(webToken)) out += "webToken=" + webToken + '\n';
+    out += QByteArray("englishAlternates=") + (englishAlternates ? "true" : "false") + '\n';
+    out += "englishPeriod=" + QByteArray::number(englishPeriod) + '\n';
     return out;
 }
 

@@ -19,6 +19,10 @@ struct ViewSettings {
     static constexpr int kMinRadius = 5;
     static constexpr int kMaxRadius = 1000;
 
+    // The stop-name line alternating with English names, and how long each stands (seconds).
+    static constexpr int kMinEnglishPeriod = 1;
+    static constexpr int kMaxEnglishPeriod = 60;
+
     int scale = 1;
     bool fullScreen = false;
     bool alwaysOnTop = false;
@@ -29,6 +33,8 @@ struct ViewSettings {
     bool webEnabled = false;
     QString webListen = QStringLiteral("127.0.0.1:8080");
     QByteArray webToken;
+    bool englishAlternates = false;
+    int englishPeriod = 4;
 
     // Plain "key=value" lines; unknown keys, bad values and values out of range
     // leave their defaults.

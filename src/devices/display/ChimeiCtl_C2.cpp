@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/platform/Clock.h"
 #include "core/text/ChimeiLayout.h"
@@ -200,6 +201,17 @@ void ChimeiCtl_C2::DrawDot54(qint32& x, qint32& y, QString& cellText) {
 void ChimeiCtl_C2::DrawTsugiwa() {
     m_glyphPoints = 14;
     m_glyphY = 0;
+    if (!m_tsugiwaText.isEmpty()) {
+        // Letters in place of 「次は」, two to a cell, in the prefix's face and colour.
+        if (m_tsugiwaBold) m_glyphBold = true;
+        if (const auto face = tsugiwaFaceFor(m_tsugiwaFontMode, false)) setGlyphFace(windowsFace(*face));
+        for (int cell = 0; cell < 2; ++cell) {
+            const QString letters = m_tsugiwaText.mid(2 * cell, 2);
+            if (!letters.isEmpty()) plotDots(glyphDots(letters), kCellWidth * cell, 0, m_tsugiwaColor);
+        }
+        m_glyphBold = false;
+        return;
+    }
     if (m_tsugiwaBold) m_glyphBold = true;
     if (const auto face = tsugiwaFaceFor(m_tsugiwaFontMode, false)) setGlyphFace(windowsFace(*face));
     plotDots(glyphDots(QStringLiteral("次")), 0, 0, m_tsugiwaColor);
@@ -228,6 +240,8 @@ void ChimeiCtl_C2::SetChimei(QString& text) {
     // A later name set from inside one of the yields below owns the line: this older
     // call must neither draw over it nor start a scroll of it.
     const quint64 mine = ++m_setSerial;
+    const qint64 stopAfterPassAt = std::exchange(m_stopAfterPassAt, -1);
+    m_lastNameScrolled = false;
     Clock::instance().yield();
     if (!alive || mine != m_setSerial) return;
 
@@ -267,7 +281,8 @@ void ChimeiCtl_C2::SetChimei(QString& text) {
     m_stopFlag = true;
     if (layout.scrolls) {
         m_stopFlag = false;
-        ScrollName();
+        m_lastNameScrolled = true;
+        ScrollName(stopAfterPassAt);
     }
 }
 
@@ -288,7 +303,7 @@ bool ChimeiCtl_C2::waitForFrame(qint64 deadlineMs) {
     return loop.exec() >= 0;
 }
 
-void ChimeiCtl_C2::ScrollName() {
+void ChimeiCtl_C2::ScrollName(qint64 stopAfterPassAt) {
     // A handler run from inside the scroll may delete the control: touch nothing then.
     const QPointer<ChimeiCtl_C2> alive(this);
     struct Depth {
@@ -357,6 +372,7 @@ void ChimeiCtl_C2::ScrollName() {
             m_surfaceLeft = 0;
             pos = 0.0;
             update();
+            if (stopAfterPassAt >= 0 && clock.monotonicMs() >= stopAfterPassAt) return;
             clock.yield();
             if (!alive) return;
             clock.sleepMs(m_scrollStartWait);

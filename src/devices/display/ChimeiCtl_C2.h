@@ -61,6 +61,15 @@ class ChimeiCtl_C2 : public QWidget {
     // Ends any running scroll at its next step, as the next name would, keeping the picture.
     void stopScroll() { m_stopFlag = true; }
 
+    // For the name the next SetChimei shows: when it scrolls, its scroll ends at the end of
+    // the first pass that ends at `monotonicMs` of the clock or later, and SetChimei returns.
+    void stopNextScrollAfterPass(qint64 monotonicMs) { m_stopAfterPassAt = monotonicMs; }
+    // Whether the name the last SetChimei drew was longer than the line.
+    bool lastNameScrolled() const { return m_lastNameScrolled; }
+    // Letters drawn in the prefix's place and colour instead of 「次は」 (two to a cell, as the
+    // line draws single-byte characters), while TsugiwaMode is not 0; empty: 「次は」.
+    void setTsugiwaText(const QString& letters) { m_tsugiwaText = letters; }
+
   signals:
     void propertyChanged(const QString& name);
 
@@ -70,7 +79,7 @@ class ChimeiCtl_C2 : public QWidget {
 
   private:
     // The scroll of a long name; returns when the stop flag is set again.
-    void ScrollName();
+    void ScrollName(qint64 stopAfterPassAt = -1);
     // Lets events (input included) run until `deadlineMs`; false when the application is quitting.
     bool waitForFrame(qint64 deadlineMs);
     void clearSurface();
@@ -111,6 +120,9 @@ class ChimeiCtl_C2 : public QWidget {
     qint16 m_tsugiwaFontMode = 0;
     bool m_tsugiwaBold = false;
     bool m_stopFlag = false;
+    qint64 m_stopAfterPassAt = -1;
+    bool m_lastNameScrolled = false;
+    QString m_tsugiwaText;
     quint64 m_setSerial = 0; // counts SetChimei calls, to tell a call that a later one took over
     int m_scrollDepth = 0;
     QImage m_surface;

@@ -50,6 +50,8 @@ class Form1 : public QWidget {
     void setAlwaysOnTop(bool on);
     // The GPS drive's radii, kept with the view.
     void setGpsRadii(int arrival, int departure);
+    // The stop-name line alternating with the English name, each standing `seconds`.
+    void setEnglishAlternation(bool on, int seconds);
     // The window that shows the board: the board itself at one to one, else its view.
     QWidget* shownWindow();
     BoardView* presenter() const { return m_presenter; }

@@ -88,6 +88,14 @@ void Form1::setGpsRadii(int arrival, int departure) {
     saveView();
 }
 
+void Form1::setEnglishAlternation(bool on, int seconds) {
+    seconds = qBound(ViewSettings::kMinEnglishPeriod, seconds, ViewSettings::kMaxEnglishPeriod);
+    if (m_view.englishAlternates == on && m_view.englishPeriod == seconds) return;
+    m_view.englishAlternates = on;
+    m_view.englishPeriod = seconds;
+    saveView();
+}
+
 void Form1::saveView() {
     m_view.save(m_ui.viewSettingsPath);
 }

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -194,10 +195,19 @@ class frmCtl : public QWidget {
     void createControls();
     void connectHandlers();
 
+    // The stop name of record n on the line; with the English alternation on and an English
+    // name for the record, the two in turn until a newer redraw (serial `mine`) takes over.
+    void showStopName(qint16 n, quint64 mine);
+    // Waits, taking input, until `deadlineMs` of the clock or until a newer redraw took over.
+    bool waitForSwitch(qint64 deadlineMs, quint64 mine);
+    // The route's English names by record (from its stops file), for the alternation.
+    void loadEnglishNames(const QString& fareDir, const QString& fileNumber);
+
     UiContext& m_ui;
     std::optional<QPoint> m_widenedFrom, m_widenedTo;
     // Counts the redraws of the board, so a redraw interrupted by a nested one can tell.
     quint64 m_displaySerial = 0;
+    QStringList m_englishNames; // by record, from 0; empty where a record has none
 };
 
 } // namespace mirax

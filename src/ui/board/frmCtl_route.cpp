@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <exception>
 
+#include "core/drive/StopsFile.h"
 #include "core/formats/FareFile.h"
 #include "core/platform/Clock.h"
 #include "core/platform/ProgramLog.h"
@@ -154,6 +155,7 @@ bool frmCtl::Command1_Click(int index) {
         StopIndex = static_cast<qint16>(SectionNumber - 1);
         farefile::readInto(bytes, count, Route);
         warnOfAMismatchedTape(count);
+        loadEnglishNames(fareDir, fileNumber);
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ++m_displaySerial;
@@ -227,6 +229,17 @@ bool frmCtl::showRecord(int record) {
     StopIndex = static_cast<qint16>(record - 1);
     DispData(static_cast<qint16>(record));
     return true;
+}
+
+void frmCtl::loadEnglishNames(const QString& fareDir, const QString& fileNumber) {
+    m_englishNames.clear();
+    const QString path = findFileIgnoringCase(fareDir, drive::stopsFileName(fileNumber.toInt()));
+    if (path.isEmpty()) return;
+    const drive::StopsFileResult read = drive::loadStopsFile(path);
+    // A stops file of another route's length names other stops: it is not used.
+    if (!read.ok() || read.table.rows.size() != RecordCount) return;
+    for (const drive::StopRow& row : read.table.rows)
+        m_englishNames << row.stopNameEn;
 }
 
 } // namespace mirax

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <limits>
 
+#include "core/formats/ViewSettings.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
@@ -105,18 +107,61 @@ void frmCtl::DispData(qint16 n) {
     if (mine != m_displaySerial || m_ui.quitRequested()) return;
     emit boardChanged();
 
-    // The first record is never announced with 「次は」.
+    showStopName(n, mine);
+}
+
+void frmCtl::showStopName(qint16 n, quint64 mine) {
+    Form1* board = m_ui.form1;
     ChimeiCtl_C2* chimei = board->ChimeiCtl;
-    const qint16 mode = opt->tsugiwaMode();
+    const qint16 mode = m_ui.option->tsugiwaMode();
     const QString name = Route.row(n).StopName;
-    if (n == 1) {
-        KeptTsugiwaMode = mode;
-        chimei->setTsugiwaMode(0);
-        chimei->SetChimei(name);
-        chimei->setTsugiwaMode(mode);
-    } else {
-        chimei->setTsugiwaMode(mode);
-        chimei->SetChimei(name);
+    const QString english = m_englishNames.value(n - 1);
+    const ViewSettings& view = board->view();
+    // The first record is never announced with 「次は」.
+    const auto show = [&](const QString& text, const QString& prefix) {
+        chimei->setTsugiwaText(prefix);
+        if (n == 1) {
+            KeptTsugiwaMode = mode;
+            chimei->setTsugiwaMode(0);
+            chimei->SetChimei(text);
+            chimei->setTsugiwaMode(mode);
+        } else {
+            chimei->setTsugiwaMode(mode);
+            chimei->SetChimei(text);
+        }
+    };
+    if (!view.englishAlternates || english.isEmpty()) {
+        show(name, QString());
+        return;
+    }
+    // Each name stands for the period, and a name longer than the line scrolls at least once.
+    const qint64 periodMs = qint64(view.englishPeriod) * 1000;
+    for (bool inEnglish = false;; inEnglish = !inEnglish) {
+        const qint64 due = Clock::instance().monotonicMs() + periodMs;
+        chimei->stopNextScrollAfterPass(due);
+        show(inEnglish ? english : name, inEnglish ? QStringLiteral("Next") : QString());
+        chimei->setTsugiwaText(QString());
+        if (mine != m_displaySerial || m_ui.quitRequested()) return;
+        if (!chimei->lastNameScrolled() && !waitForSwitch(due, mine)) return;
+        if (mine != m_displaySerial || m_ui.quitRequested()) return;
+    }
+}
+
+bool frmCtl::waitForSwitch(qint64 deadlineMs, quint64 mine) {
+    Clock& clock = Clock::instance();
+    for (;;) {
+        clock.yield();
+        if (mine != m_displaySerial || m_ui.quitRequested()) return false;
+        const qint64 remaining = deadlineMs - clock.monotonicMs();
+        if (remaining <= 0) return true;
+        // Sleep in the event loop, taking input: a step pressed now is handled in here.
+        QEventLoop loop;
+        QTimer wake;
+        wake.setSingleShot(true);
+        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(this, &frmCtl::boardChanged, &loop, &QEventLoop::quit);
+        wake.start(static_cast<int>(qMin<qint64>(remaining, 500)));
+        if (loop.exec() < 0) return false; // the application is ending
     }
 }
 

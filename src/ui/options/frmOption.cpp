@@ -1,4 +1,5 @@
 #include "ui/options/frmOption.h"
+#include "core/formats/ViewSettings.h"
 #include "devices/display/ObjectNames.h"
 
 #include <QButtonGroup>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -29,6 +31,7 @@
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
 #include "ui/UiContext.h"
+#include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
 #include "ui/options/mdlIniIoEx.h"
@@ -186,6 +189,11 @@ void frmOption::closeEvent(QCloseEvent* event) {
 
 // A dialog of the control panel: kept over it and out of the taskbar.
 void frmOption::showEvent(QShowEvent* event) {
+    // The English alternation is kept with the board's view settings, not the settings file.
+    if (m_ui.form1) {
+        chkEnglish->setChecked(m_ui.form1->view().englishAlternates);
+        spnEnglishPeriod->setValue(m_ui.form1->view().englishPeriod);
+    }
     if (m_ui.ctl && windowHandle() && m_ui.ctl->windowHandle())
         windowHandle()->setTransientParent(m_ui.ctl->windowHandle());
     QDialog::showEvent(event);
@@ -399,6 +407,15 @@ void frmOption::layoutPage3() {
     Check4 = make<QCheckBox>(Frame11, QStringLiteral("Check4"));
     Check4->setText(bold);
     Check4->setGeometry(16, 90, 300, 20);
+    // English names, where the route has them, in turn with the Japanese ones.
+    chkEnglish = make<QCheckBox>(Frame11, QStringLiteral("chkEnglish"));
+    chkEnglish->setText(QStringLiteral("英語表記を交互に表示"));
+    chkEnglish->setGeometry(286, 24, 150, 20);
+    spnEnglishPeriod = make<QSpinBox>(Frame11, QStringLiteral("spnEnglishPeriod"));
+    spnEnglishPeriod->setRange(ViewSettings::kMinEnglishPeriod, ViewSettings::kMaxEnglishPeriod);
+    spnEnglishPeriod->setValue(ViewSettings().englishPeriod);
+    spnEnglishPeriod->setGeometry(440, 23, 44, 22);
+    addLabel(Frame11, QStringLiteral("秒"), 488, 26, 20);
 
     Frame12 = make<QGroupBox>(page, QStringLiteral("Frame12"));
     Frame12->setTitle(QStringLiteral("「次は」の表示設定(データの最初は「次は」は表示されません)"));
@@ -709,6 +726,7 @@ void frmOption::connectHandlers() {
         });
 
     connect(Command4, &QPushButton::clicked, this, [this] {
+        if (m_ui.form1) m_ui.form1->setEnglishAlternation(chkEnglish->isChecked(), spnEnglishPeriod->value());
         SetProp();
         hide();
         accept();

@@ -19,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStackedWidget;
 
 namespace mirax {
@@ -128,14 +129,16 @@ class frmOption : public QDialog {
     QComboBox* Combo4[5] = {};     // 0..3 fare window of each digit, 4 the data column
 
     // Page 3: stop name.
-    ColorButton* Command9[3] = {}; // background, text, 「次は」 colour
-    QGroupBox* Frame11 = nullptr;  // stop-name part
-    QGroupBox* Frame12 = nullptr;  // 「次は」 part
-    QComboBox* Combo3 = nullptr;   // stop-name font mode
-    QCheckBox* Check4 = nullptr;   // stop-name bold
-    QComboBox* Combo6 = nullptr;   // 「次は」 mode
-    QComboBox* Combo5 = nullptr;   // 「次は」 font mode
-    QCheckBox* Check5 = nullptr;   // 「次は」 bold
+    ColorButton* Command9[3] = {};        // background, text, 「次は」 colour
+    QGroupBox* Frame11 = nullptr;         // stop-name part
+    QGroupBox* Frame12 = nullptr;         // 「次は」 part
+    QComboBox* Combo3 = nullptr;          // stop-name font mode
+    QCheckBox* Check4 = nullptr;          // stop-name bold
+    QComboBox* Combo6 = nullptr;          // 「次は」 mode
+    QComboBox* Combo5 = nullptr;          // 「次は」 font mode
+    QCheckBox* Check5 = nullptr;          // 「次は」 bold
+    QCheckBox* chkEnglish = nullptr;      // 英語表記を交互に表示 (kept with the view settings)
+    QSpinBox* spnEnglishPeriod = nullptr; // seconds each of the two names stands
 
     // Page 4: sounds.
     QPushButton* Option5[2] = {}; // sub-page buttons
