@@ -39,7 +39,15 @@ sleep 1
 # The client's place on the screen, and the frame's extents (left, right, top, bottom).
 client() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /  Width:/{w=$2} /  Height:/{h=$2} END{print x, y, w, h}'; }
-extents() { xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+# Four zeros until the window manager has set the property (xprop then prints "not found").
+extents() {
+    local v
+    v=$(xprop -id "$panel" _NET_FRAME_EXTENTS 2>/dev/null || true)
+    case "$v" in
+    *=*) echo "$v" | sed 's/.*= //; s/,//g' ;;
+    *) echo 0 0 0 0 ;;
+    esac
+}
 # Presses ">>" / "<<" and waits (on a loaded machine a while) until the client has width $1.
 toggle() {
     local x y w
@@ -55,7 +63,7 @@ toggle() {
 
 # Wait for the frame, then put the panel where opening the pane would push it past the right
 # edge (the start-up corner is the case of a user's own: less room than the pane needs).
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     read -r left right top bottom <<<"$(extents)"
     [ "$((left + right + top + bottom))" -gt 0 ] && break
     sleep 0.1
