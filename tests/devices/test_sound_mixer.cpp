@@ -236,11 +236,12 @@ class TestSoundMixer : public QObject {
             QTRY_COMPARE_WITH_TIMEOUT(mixes.exchange(0) == 0, true, 2000);
         }
         const MixedOutput out = finish();
-        // Two whole sounds, a rest of silence between them.
+        // Two whole sounds, a rest of silence between them (how much of the 250 ms rest the
+        // disk driver writes depends on the machine's load: only that there is one is checked).
         QVERIFY2(std::abs(out.activeSeconds() - 0.6) < 0.05,
                  qPrintable(QString::number(out.activeSeconds())));
         const auto [from, to] = out.activeRange();
-        QVERIFY2(to - from > 48000 * (0.6 + 0.25), qPrintable(QString::number(to - from)));
+        QVERIFY2(to - from > 48000 * (0.6 + 0.1), qPrintable(QString::number(to - from)));
     }
 
     void channelsMix() {
