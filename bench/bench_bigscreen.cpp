@@ -119,7 +119,7 @@ void BM_KeyStepToLastFareWindow_4xFullScreen(benchmark::State& state) {
     {
         BigBoard b(state, true);
         BoardView* view = b.board()->presenter();
-        const QRect w30 = b.board()->Degit[30]->geometry();
+        const QRect w30 = test::control<Q_Degit>(b.board(), "Degit(30)")->geometry();
         const QRect last(view->boardOrigin() + w30.topLeft() * 4, w30.size() * 4);
         bool armed = false;
         Steady::time_point painted;
@@ -158,7 +158,7 @@ void BM_KeyStepToLastFareWindow_1x(benchmark::State& state) {
     Clock::setInstance(&clock);
     {
         BigBoard b(state, false);
-        Q_Degit* w30 = b.board()->Degit[30];
+        Q_Degit* w30 = test::control<Q_Degit>(b.board(), "Degit(30)");
         struct PaintSpy : QObject {
             bool armed = false;
             Steady::time_point painted;
@@ -199,7 +199,7 @@ void BM_ScrollFrame_4xFullScreen(benchmark::State& state) {
     {
         BigBoard b(state, true);
         BoardView* view = b.board()->presenter();
-        ChimeiCtl_C2* line = b.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(b.board(), "ChimeiCtl");
         line->SetChimei(QStringLiteral("市役所前"));
         bool armed = false;
         QObject::connect(view, &BoardView::painted, [&](const QRegion&) { armed = false; });
@@ -233,7 +233,7 @@ void scrollTenSeconds(benchmark::State& state, bool fullScreen) {
     Clock::setInstance(nullptr);
     for (auto _ : state) {
         BigBoard b(state, fullScreen);
-        ChimeiCtl_C2* line = b.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(b.board(), "ChimeiCtl");
         line->setScrollStartWait(0);
         line->setSpeed(200);
         std::vector<Steady::time_point> frames;

@@ -166,9 +166,10 @@ BENCHMARK(BM_BareStepToFareValues)->UseManualTime()->Unit(benchmark::kMicrosecon
 // alone; the first step is dumped on its own.
 class StepWalk final : public QObject {
   public:
-    StepWalk(frmCtl* ctl, Form1* board, int steps) : m_ctl(ctl), m_name(board->ChimeiCtl), m_left(steps) {
+    StepWalk(frmCtl* ctl, Form1* board, int steps)
+        : m_ctl(ctl), m_name(test::control<ChimeiCtl_C2>(board, "ChimeiCtl")), m_left(steps) {
         for (int k = 1; k <= 30; ++k)
-            board->Degit[k]->installEventFilter(this);
+            test::control<Q_Degit>(board, "Degit", k)->installEventFilter(this);
         m_name->installEventFilter(this);
     }
     // Runs the walk; returns when the last step has ended.

@@ -20,6 +20,7 @@
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/Form1.h"
 
@@ -71,7 +72,7 @@ void scroll(benchmark::State& state, bool fullScreen, bool compare) {
         test::BoardFixture f;
         f.start();
         Form1* board = f.app->form1;
-        ChimeiCtl_C2* line = board->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(board, "ChimeiCtl");
         int frames = 0, unchanged = 0;
         std::unique_ptr<LinePaints> linePaints;
         QImage last;

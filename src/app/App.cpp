@@ -148,7 +148,7 @@ void App::quit() {
         if (form1) {
             form1->hide();
             // The calls on the stack return instead of ending with the process.
-            form1->ChimeiCtl->stopScroll();
+            form1->stopScroll();
         }
         return;
     }

@@ -19,6 +19,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -48,7 +49,7 @@ struct Route57 : BoardFixture {
         // No pause before each scroll pass: a virtual sleep would hold the trip clock back,
         // where the real wait lets the drive's timer run inside it.
         control<QAbstractSlider>("HScroll1(1)")->setValue(0);
-        app->form1->ChimeiCtl->setScrollStartWait(0);
+        test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->setScrollStartWait(0);
     }
     BoardOperations& ops() const { return *app->operations(); }
     template <typename T> T* control(const char* name) const {
@@ -163,8 +164,8 @@ class TestDriveTimetable : public QObject {
         const BoardState st = f.ops().state();
         QCOMPARE(st.record, 21);
         QCOMPARE(st.announcement, 21);
-        QCOMPARE(f.app->form1->Degit[1]->Value().toInt(), 280);
-        QCOMPARE(f.app->form1->Degit[10]->Value().toInt(), 190);
+        QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(1)")->Value().toInt(), 280);
+        QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(10)")->Value().toInt(), 190);
     }
 
     // A press on the panel while driving: logged, and the drive goes on from there.

@@ -81,7 +81,8 @@ struct DriveFixture : BoardFixture {
         start();
         scrollEnder.setInterval(0);
         QObject::connect(&scrollEnder, &QTimer::timeout, [this] {
-            if (board()->ChimeiCtl->isScrolling()) board()->ChimeiCtl->stopScroll();
+            if (test::control<ChimeiCtl_C2>(board(), "ChimeiCtl")->isScrolling())
+                test::control<ChimeiCtl_C2>(board(), "ChimeiCtl")->stopScroll();
         });
         scrollEnder.start();
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
@@ -91,7 +92,7 @@ struct DriveFixture : BoardFixture {
     frmCtl* ctl() const { return app->ctl; }
     Form1* board() const { return app->form1; }
     frmOption* opt() const { return app->option; }
-    Q_Degit* degit(int k) const { return app->form1->Degit[k]; }
+    Q_Degit* degit(int k) const { return test::control<Q_Degit>(app->form1, "Degit", k); }
     QString farePath(const QString& name) const { return path(QStringLiteral("fare/") + name); }
 
     void writeFile(const QString& file, const QByteArray& bytes) const {
@@ -138,7 +139,7 @@ struct DriveFixture : BoardFixture {
         int steps = 1;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!app->form1->ChimeiCtl->isScrolling()) return;
+            if (!test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->isScrolling()) return;
             poll.stop();
             if (whileScrolling) whileScrolling();
             ++steps;
@@ -164,7 +165,7 @@ struct DriveFixture : BoardFixture {
 
     // What the stop-name line shows for `text` when drawn with the given 「次は」 mode.
     QImage chimeiDrawnAs(const QString& text, qint16 mode) const {
-        ChimeiCtl_C2* line = app->form1->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl");
         const qint16 kept = line->TsugiwaMode();
         line->setTsugiwaMode(mode);
         line->SetChimei(text);

@@ -36,7 +36,8 @@ struct EditorFixture : BoardFixture {
         test::control<QLineEdit>(app->option, "Text2(1)")->setText(path(QStringLiteral("tape")));
         scrollEnder.setInterval(0);
         QObject::connect(&scrollEnder, &QTimer::timeout, [this] {
-            if (app->form1->ChimeiCtl->isScrolling()) app->form1->ChimeiCtl->stopScroll();
+            if (test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->isScrolling())
+                test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->stopScroll();
         });
         scrollEnder.start();
         app->openRouteEditor();

@@ -75,7 +75,7 @@ class TestBacklight : public QObject {
         }
         void verifyLabels(quint32 color) const {
             for (int k = 1; k <= 30; ++k)
-                QCOMPARE(labelTextColor(board()->lblSeiriNum[k]), color);
+                QCOMPARE(labelTextColor(test::control<QLabel>(board(), "lblSeiriNum", k)), color);
         }
     };
 
@@ -85,11 +85,12 @@ class TestBacklight : public QObject {
     void startsOffWithTheBuiltInFace() {
         Board f;
         QVERIFY(test::control<QPushButton>(f.app->ctl, "Option4(0)")->isChecked());
-        QVERIFY(samePicture(f.board()->picture(), f.board()->imgRes[0]));
-        QCOMPARE(f.board()->imgRes[0].size(), QSize(621, 269));
+        QVERIFY(samePicture(f.board()->picture(), f.board()->builtInPicture(0)));
+        QCOMPARE(f.board()->builtInPicture(0).size(), QSize(621, 269));
         // One built-in picture, copied into all three holders.
         for (int s = 1; s < 3; ++s)
-            QVERIFY2(samePicture(f.board()->imgRes[s], f.board()->imgRes[0]), qPrintable(QString::number(s)));
+            QVERIFY2(samePicture(f.board()->builtInPicture(s), f.board()->builtInPicture(0)),
+                     qPrintable(QString::number(s)));
     }
 
     void builtInAutoIgnoresPathsAndButtons() {
@@ -122,7 +123,7 @@ class TestBacklight : public QObject {
         f.app->ctl->Option4_Click(0);
         QCOMPARE(f.board()->picture().size(), QSize(50, 40));
         f.click(1);
-        QVERIFY(samePicture(f.board()->picture(), f.board()->imgRes[1]));
+        QVERIFY(samePicture(f.board()->picture(), f.board()->builtInPicture(1)));
     }
 
     void userPanelFormats_data() {

@@ -266,9 +266,12 @@ class TestBigScreen : public QObject {
         board->setScale(3);
         BoardView* view = board->presenter();
         QPoint at(30, 100);
-        if (where == QLatin1String("label")) at = board->lblSeiriNum[12]->geometry().center();
-        if (where == QLatin1String("fare")) at = board->Degit[12]->geometry().center();
-        if (where == QLatin1String("name")) at = board->ChimeiCtl->geometry().center();
+        if (where == QLatin1String("label"))
+            at = test::control<QLabel>(board, "lblSeiriNum(12)")->geometry().center();
+        if (where == QLatin1String("fare"))
+            at = test::control<Q_Degit>(board, "Degit(12)")->geometry().center();
+        if (where == QLatin1String("name"))
+            at = test::control<ChimeiCtl_C2>(board, "ChimeiCtl")->geometry().center();
         const QPoint start = view->pos();
         const auto b = static_cast<Qt::MouseButton>(button);
         QTest::mousePress(view, b, {}, at * 3);
@@ -285,10 +288,10 @@ class TestBigScreen : public QObject {
         setCompanion(&dialog);
         Form1* board = f.app->form1;
         board->setScale(4);
-        QSignalSpy seven(board->Degit[7], &Q_Degit::DblClick);
-        QSignalSpy eight(board->Degit[8], &Q_Degit::DblClick);
+        QSignalSpy seven(test::control<Q_Degit>(board, "Degit(7)"), &Q_Degit::DblClick);
+        QSignalSpy eight(test::control<Q_Degit>(board, "Degit(8)"), &Q_Degit::DblClick);
         // The last board pixel of window 7, and the face between 7 and 8.
-        const QRect w7 = board->Degit[7]->geometry();
+        const QRect w7 = test::control<Q_Degit>(board, "Degit(7)")->geometry();
         QTest::mouseDClick(board->presenter(), Qt::LeftButton, {}, w7.bottomRight() * 4 + QPoint(3, 3));
         QTest::mouseDClick(board->presenter(), Qt::LeftButton, {},
                            QPoint(w7.right() + 1, w7.center().y()) * 4);

@@ -9,6 +9,7 @@
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/Services.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/BoardView.h"
 #include "ui/board/Form1.h"
 #include "ui/companion/QtCompanion.h"
@@ -79,8 +80,8 @@ class TestBigScreenHiDpi : public QObject {
         // A double-click on the last device pixel of fare window 7 reaches that window.
         CancelledDigitDialog dialog;
         setCompanion(&dialog);
-        QSignalSpy seven(board->Degit[7], &Q_Degit::DblClick);
-        const QRect w7 = board->Degit[7]->geometry();
+        QSignalSpy seven(test::control<Q_Degit>(board, "Degit(7)"), &Q_Degit::DblClick);
+        const QRect w7 = test::control<Q_Degit>(board, "Degit(7)")->geometry();
         QTest::mouseDClick(view, Qt::LeftButton, {}, w7.bottomRight() * 3 + QPoint(2, 2));
         setCompanion(nullptr);
         QCOMPARE(seven.count(), 1);

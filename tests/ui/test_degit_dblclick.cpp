@@ -4,6 +4,7 @@
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/Services.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/companion/QtCompanion.h"
@@ -57,12 +58,12 @@ class TestDegitDblClick : public QObject {
             dialog.panel = app->ctl;
             setCompanion(&dialog);
             for (int k = 1; k <= 30; ++k)
-                app->form1->Degit[k]->setValue(k * 10);
+                test::control<Q_Degit>(app->form1, "Degit", k)->setValue(k * 10);
         }
         ~Board() { setCompanion(nullptr); }
         void verifyValuesKept() const {
             for (int k = 1; k <= 30; ++k)
-                QCOMPARE(app->form1->Degit[k]->Value().toInt(), k * 10);
+                QCOMPARE(test::control<Q_Degit>(app->form1, "Degit", k)->Value().toInt(), k * 10);
         }
     };
 
@@ -72,21 +73,21 @@ class TestDegitDblClick : public QObject {
     void confirmCopiesToAllThirty() {
         Board f;
         Form1* board = f.app->form1;
-        board->Degit[12]->setZeroMode(2);
+        test::control<Q_Degit>(board, "Degit(12)")->setZeroMode(2);
         f.dialog.zeroMode = 1;
         f.dialog.shift = 1;
         f.dialog.fillZero = 3;
-        QTest::mouseDClick(board->Degit[7], Qt::LeftButton);
+        QTest::mouseDClick(test::control<Q_Degit>(board, "Degit(7)"), Qt::LeftButton);
 
         QCOMPARE(f.dialog.calls, 1);
         QCOMPARE(f.dialog.ketaSeen, qint16(3));
         QVERIFY(!f.dialog.panelEnabledDuringCall);
         QVERIFY(f.app->ctl->isEnabled());
         for (int k = 1; k <= 30; ++k)
-            QCOMPARE(settingsOf(board->Degit[k]), (Settings{1, 1, 3}));
+            QCOMPARE(settingsOf(test::control<Q_Degit>(board, "Degit", k)), (Settings{1, 1, 3}));
         f.verifyValuesKept();
         // The hidden window is not one of the fare windows.
-        QCOMPARE(settingsOf(board->Degit[0]), (Settings{0, 0, 0}));
+        QCOMPARE(settingsOf(test::control<Q_Degit>(board, "Degit(0)")), (Settings{0, 0, 0}));
     }
 
     // Only the left button opens the dialog, as everywhere else on the board.
@@ -101,7 +102,7 @@ class TestDegitDblClick : public QObject {
         QFETCH(Qt::MouseButton, button);
         QFETCH(int, calls);
         Board f;
-        QTest::mouseDClick(f.app->form1->Degit[7], button);
+        QTest::mouseDClick(test::control<Q_Degit>(f.app->form1, "Degit(7)"), button);
         QCOMPARE(f.dialog.calls, calls);
         QVERIFY(f.app->ctl->isEnabled());
     }
@@ -109,7 +110,7 @@ class TestDegitDblClick : public QObject {
     void cancelChangesNothing() {
         Board f;
         Form1* board = f.app->form1;
-        board->Degit[3]->setFillZero(2);
+        test::control<Q_Degit>(board, "Degit(3)")->setFillZero(2);
         f.dialog.result = 0;
         f.dialog.zeroMode = 3;
         board->Degit_DblClick(5);
@@ -118,13 +119,14 @@ class TestDegitDblClick : public QObject {
         QVERIFY(!f.dialog.panelEnabledDuringCall);
         QVERIFY(f.app->ctl->isEnabled());
         for (int k = 1; k <= 30; ++k)
-            QCOMPARE(settingsOf(board->Degit[k]), (Settings{0, 0, k == 3 ? qint16(2) : qint16(0)}));
+            QCOMPARE(settingsOf(test::control<Q_Degit>(board, "Degit", k)),
+                     (Settings{0, 0, k == 3 ? qint16(2) : qint16(0)}));
         f.verifyValuesKept();
     }
 
     void windowsNotForTheUserOpenNothing() {
         Board f;
-        f.app->form1->Degit[4]->setUserSet(false);
+        test::control<Q_Degit>(f.app->form1, "Degit(4)")->setUserSet(false);
         f.app->form1->Degit_DblClick(4);
         QCOMPARE(f.dialog.calls, 0);
         QVERIFY(f.app->ctl->isEnabled());
@@ -138,7 +140,7 @@ class TestDegitDblClick : public QObject {
         QVERIFY(f.app->ctl->isEnabled());
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().icon, MessageBox::Icon::Critical);
-        QCOMPARE(settingsOf(f.app->form1->Degit[9]), (Settings{0, 0, 0}));
+        QCOMPARE(settingsOf(test::control<Q_Degit>(f.app->form1, "Degit(9)")), (Settings{0, 0, 0}));
     }
 };
 

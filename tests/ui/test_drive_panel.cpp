@@ -161,7 +161,7 @@ class TestDrivePanel : public QObject {
     void slidersRunFromTheirLeftToRightEnds() {
         DriveFixture f;
         frmCtl* c = f.ctl();
-        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl");
 
         dragHandle(test::control<ReversedScrollBar>(c, "HScroll1(0)"), false);
         QCOMPARE(test::control<ReversedScrollBar>(c, "HScroll1(0)")->value(), 2000);
@@ -204,7 +204,7 @@ class TestDrivePanel : public QObject {
         DriveFixture f;
         frmCtl* c = f.ctl();
         QScrollBar* bar = test::control<ReversedScrollBar>(c, "HScroll1", slider);
-        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl");
         test::control<ReversedScrollBar>(c, "HScroll1", slider)->setValue(slider == 0 ? 1000 : 1500);
         const int thumbBefore = barPart(bar, QStyle::SC_ScrollBarSlider).center().x();
         const int valueBefore = test::control<ReversedScrollBar>(c, "HScroll1", slider)->value();
@@ -274,7 +274,7 @@ class TestDrivePanel : public QObject {
         c->SetCtrlDataInfo(in);
         QCOMPARE(c->frameGeometry().topLeft(), QPoint(100, 200));
         QCOMPARE(test::control<QLabel>(c, "Label1(0)")->text(), QStringLiteral("1500"));
-        QCOMPARE(f.board()->ChimeiCtl->ScrollStartWait(), 250);
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->ScrollStartWait(), 250);
         QVERIFY(test::control<QCheckBox>(c, "Check2")->isChecked());
         QVERIFY(test::control<QPushButton>(c, "Check4")->isChecked());
         QCOMPARE(c->EntryMode, qint16(savedMode));
@@ -334,7 +334,7 @@ class TestDrivePanel : public QObject {
         f.writeRoute(QStringLiteral("7"), numberedRoute(4));
         f.setRoute(QStringLiteral("00007"), QStringLiteral("001"));
         f.forward();
-        const QImage shown = f.board()->ChimeiCtl->surface().copy();
+        const QImage shown = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface().copy();
         const QString settingsFile = f.path(QStringLiteral("miraxboard.in4"));
         QVERIFY(!QFile::exists(settingsFile));
 
@@ -346,7 +346,7 @@ class TestDrivePanel : public QObject {
         QVERIFY(!f.ctl()->close());
         QCOMPARE(f.ctl()->StopIndex, qint16(1));
         QCOMPARE(f.ctl()->RecordCount, qint16(4));
-        QCOMPARE(f.board()->ChimeiCtl->surface(), shown);
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface(), shown);
         QVERIFY(showsRow(f, numberedRoute(4), 2));
         QVERIFY(f.board()->isVisible() && f.ctl()->isVisible());
         QVERIFY(!QFile::exists(settingsFile));
@@ -354,14 +354,15 @@ class TestDrivePanel : public QObject {
         MessageBox::queueAnswer(true);
         f.ctl()->close();
         QVERIFY(f.app->quitRequested());
-        QCOMPARE(f.board()->ChimeiCtl->surface(), f.chimeiDrawnAs(QString(), 0));
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface(),
+                 f.chimeiDrawnAs(QString(), 0));
         QVERIFY(QFile::exists(settingsFile));
     }
 
     void optionsButtonRedrawsTheStopName() {
         DriveFixture f;
         const QImage blank = f.chimeiDrawnAs(QString(), 0);
-        f.board()->ChimeiCtl->SetChimei(QStringLiteral("何か"));
+        test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->SetChimei(QStringLiteral("何か"));
         bool bothDisabled = false;
         whenModalOpens([&](QWidget* dialog) {
             QCOMPARE(dialog, static_cast<QWidget*>(f.opt()));
@@ -371,7 +372,7 @@ class TestDrivePanel : public QObject {
         QVERIFY(bothDisabled);
         QVERIFY(f.board()->isEnabled() && f.ctl()->isEnabled());
         // No route loaded: the line is empty.
-        QCOMPARE(f.board()->ChimeiCtl->surface(), blank);
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface(), blank);
 
         const QList<RouteRecord> route = numberedRoute(3);
         f.writeRoute(QStringLiteral("1"), route);
@@ -379,8 +380,9 @@ class TestDrivePanel : public QObject {
         f.degit(30)->setValue(QStringLiteral("x"));
         whenModalOpens([](QWidget*) {});
         f.click(test::control<QPushButton>(f.ctl(), "Command4"));
-        const QImage after = f.board()->ChimeiCtl->surface().copy();
-        QCOMPARE(after, f.chimeiDrawnAs(route[1].StopName, f.board()->ChimeiCtl->TsugiwaMode()));
+        const QImage after = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface().copy();
+        QCOMPARE(after, f.chimeiDrawnAs(route[1].StopName,
+                                        test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->TsugiwaMode()));
         QCOMPARE(f.degit(30)->Value().toString(), QStringLiteral("x")); // nothing else is redrawn
     }
 };

@@ -273,7 +273,7 @@ class TestDriveRoute : public QObject {
         const QList<RouteRecord> route = numberedRoute(5);
         f.writeRoute(QStringLiteral("2"), route);
         test::control<QLineEdit>(f.opt(), "txtSelectSound(0)")->setText(f.sound(QStringLiteral("set.wav")));
-        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl");
         line->setTsugiwaMode(1);
         const QImage lampText = f.chimeiDrawnAs(QStringLiteral("系統設定"), 0);
         line->SetChimei(QString());

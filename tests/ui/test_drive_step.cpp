@@ -159,7 +159,7 @@ class TestDriveStep : public QObject {
         f.writeRoute(QStringLiteral("1"), route);
         test::control<QComboBox>(f.opt(), "Combo6")->setCurrentIndex(1);
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
-        ChimeiCtl_C2* line = f.board()->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl");
         const QImage first = line->surface().copy();
         QCOMPARE(line->TsugiwaMode(), qint16(1));
         QCOMPARE(f.ctl()->KeptTsugiwaMode, qint16(1));
@@ -182,16 +182,17 @@ class TestDriveStep : public QObject {
         f.setRoute(QStringLiteral("1"), QStringLiteral("1"));
         f.forward();
         frmCtl* c = f.ctl();
-        const QImage blankLine = f.chimeiDrawnAs(QString(), f.board()->ChimeiCtl->TsugiwaMode());
+        const QImage blankLine =
+            f.chimeiDrawnAs(QString(), test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->TsugiwaMode());
         const int stepSounds = f.plays(QStringLiteral("S2"));
 
         f.click(test::control<QPushButton>(c, "Check1"));
         QVERIFY(test::control<QPushButton>(c, "Check1")->isChecked());
         for (int k = 1; k <= 30; ++k)
             QCOMPARE(f.degit(k)->Value(), QVariant(QString()));
-        QCOMPARE(f.board()->ChimeiCtl->surface(), blankLine);
-        QVERIFY(!f.board()->Timer1->isActive());
-        QCOMPARE(f.board()->TimeDegit[0]->Value(), QVariant(QString()));
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface(), blankLine);
+        QVERIFY(!test::control<QTimer>(f.board(), "Timer1")->isActive());
+        QCOMPARE(test::control<Q_Degit>(f.board(), "TimeDegit(0)")->Value(), QVariant(QString()));
         for (QWidget* w : {(QWidget*)test::control<ClickFrame>(c, "Frame1(0)"),
                            (QWidget*)test::control<ClickFrame>(c, "Frame1(1)"),
                            (QWidget*)test::control<QPushButton>(c, "Command2(0)"),
@@ -218,11 +219,13 @@ class TestDriveStep : public QObject {
                            (QWidget*)test::control<QFrame>(c, "Frame6")})
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
         QCOMPARE(test::control<QGroupBox>(c, "grpQ_Tape")->isEnabled(), f.app->tape->speechAvailable());
-        QVERIFY(!f.board()->Timer1->isActive()); // the clock windows are hidden
+        QVERIFY(!test::control<QTimer>(f.board(), "Timer1")->isActive()); // the clock windows are hidden
         QVERIFY(showsRow(f, route, 2));
         QCOMPARE(f.plays(QStringLiteral("S2")), stepSounds);
-        const QImage restored = f.board()->ChimeiCtl->surface().copy();
-        QCOMPARE(restored, f.chimeiDrawnAs(route[1].StopName, f.board()->ChimeiCtl->TsugiwaMode()));
+        const QImage restored = test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->surface().copy();
+        QCOMPARE(restored,
+                 f.chimeiDrawnAs(route[1].StopName,
+                                 test::control<ChimeiCtl_C2>(f.board(), "ChimeiCtl")->TsugiwaMode()));
     }
 
     void stepSoundByDataColumn_data() {

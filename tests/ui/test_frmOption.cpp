@@ -525,7 +525,7 @@ class TestFrmOption : public QObject {
         QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->BackColor(), colors[0]);
         QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->BaseForeColor(), colors[1]);
         QCOMPARE(test::control<Q_Degit>(o, "Q_Degit1")->DegitForeColor(), colors[2]);
-        QCOMPARE(board->Degit[1]->BackColor(), 0x00808080u);
+        QCOMPARE(test::control<Q_Degit>(board, "Degit(1)")->BackColor(), 0x00808080u);
 
         pickers.colorAnswer = 0x00111111;
         test::control<ColorButton>(o, "Command9(0)")->click();
@@ -542,21 +542,21 @@ class TestFrmOption : public QObject {
         test::control<QCheckBox>(o, "Check5")->setChecked(true);
         test::control<QCheckBox>(o, "Check1")->setChecked(false);
         test::control<QPushButton>(f.app->ctl, "Option4(1)")->setChecked(true);
-        QCOMPARE(board->ChimeiCtl->TsugiwaMode(), qint16(0));
+        QCOMPARE(test::control<ChimeiCtl_C2>(board, "ChimeiCtl")->TsugiwaMode(), qint16(0));
 
         test::control<QPushButton>(o, "Command4")->click();
         QVERIFY(o->isHidden());
         for (int k = 1; k <= 30; ++k) {
-            QCOMPARE(board->Degit[k]->BackColor(), colors[0]);
-            QCOMPARE(board->Degit[k]->BaseForeColor(), colors[1]);
-            QCOMPARE(board->Degit[k]->DegitForeColor(), colors[2]);
-            QVERIFY(board->lblSeiriNum[k]->isHidden());
-            QCOMPARE(labelColor(board->lblSeiriNum[k]), 0x00445566u);
+            QCOMPARE(test::control<Q_Degit>(board, "Degit", k)->BackColor(), colors[0]);
+            QCOMPARE(test::control<Q_Degit>(board, "Degit", k)->BaseForeColor(), colors[1]);
+            QCOMPARE(test::control<Q_Degit>(board, "Degit", k)->DegitForeColor(), colors[2]);
+            QVERIFY(test::control<QLabel>(board, "lblSeiriNum", k)->isHidden());
+            QCOMPARE(labelColor(test::control<QLabel>(board, "lblSeiriNum", k)), 0x00445566u);
         }
-        QCOMPARE(board->Degit[0]->BackColor(), 0x00808080u);
-        for (Q_Degit* d : board->TimeDegit)
+        QCOMPARE(test::control<Q_Degit>(board, "Degit(0)")->BackColor(), 0x00808080u);
+        for (Q_Degit* d : test::controls<Q_Degit>(board, "TimeDegit", 2))
             QCOMPARE(d->DegitForeColor(), colors[2]);
-        ChimeiCtl_C2* c = board->ChimeiCtl;
+        ChimeiCtl_C2* c = test::control<ChimeiCtl_C2>(board, "ChimeiCtl");
         QCOMPARE(c->BackColor(), 0x00111111u);
         QCOMPARE(c->ForeColor(), 0x00222222u);
         QCOMPARE(c->FontMode(), qint16(4));
@@ -570,8 +570,8 @@ class TestFrmOption : public QObject {
         test::control<QCheckBox>(o, "Check1")->setChecked(true);
         test::control<QPushButton>(o, "Command4")->click();
         for (int k = 1; k <= 30; ++k)
-            QVERIFY(!board->lblSeiriNum[k]->isHidden());
-        QVERIFY(board->lblSeiriNum[0]->isHidden());
+            QVERIFY(!test::control<QLabel>(board, "lblSeiriNum", k)->isHidden());
+        QVERIFY(test::control<QLabel>(board, "lblSeiriNum(0)")->isHidden());
     }
 
     void okOnAFirstStartPassesUnchosenLists() {
@@ -580,14 +580,14 @@ class TestFrmOption : public QObject {
         frmOption* o = f.app->option;
         o->show();
         test::control<QPushButton>(o, "Command4")->click();
-        ChimeiCtl_C2* c = f.app->form1->ChimeiCtl;
+        ChimeiCtl_C2* c = test::control<ChimeiCtl_C2>(f.app->form1, "ChimeiCtl");
         QCOMPARE(c->FontMode(), qint16(-1));
         QCOMPARE(c->TsugiwaFontMode(), qint16(-1));
         // The control's own setter turns an unchosen 「次は」 mode into 0.
         QCOMPARE(c->TsugiwaMode(), qint16(0));
         QCOMPARE(c->BackColor(), 0x00808080u);
         QCOMPARE(c->ForeColor(), 0x0000FFFFu);
-        QCOMPARE(labelColor(f.app->form1->lblSeiriNum[5]), 0x00008000u);
+        QCOMPARE(labelColor(test::control<QLabel>(f.app->form1, "lblSeiriNum(5)")), 0x00008000u);
     }
 
     void colourPickerKeepsTheCustomTable() {
@@ -606,7 +606,8 @@ class TestFrmOption : public QObject {
         test::control<ColorButton>(o, "Command9(1)")->click();
         QCOMPARE(pickers.customSeen.value(1).value(16), 0x00ABCDEFu);
         QCOMPARE(test::control<ColorButton>(o, "Command9(1)")->color(), 0x00FF0000u);
-        QCOMPARE(f.app->form1->ChimeiCtl->ForeColor(), 0x0080C0FFu); // not before OK
+        QCOMPARE(test::control<ChimeiCtl_C2>(f.app->form1, "ChimeiCtl")->ForeColor(),
+                 0x0080C0FFu); // not before OK
     }
 
     void filePickers_data() {

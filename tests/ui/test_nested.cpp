@@ -101,9 +101,9 @@ struct NestedFixture : DriveFixture {
     NestedFixture() {
         // Every scroll is ended by the user's own actions here.
         scrollEnder.stop();
-        board()->ChimeiCtl->setScrollStartWait(0);
+        test::control<ChimeiCtl_C2>(board(), "ChimeiCtl")->setScrollStartWait(0);
     }
-    ChimeiCtl_C2* line() const { return board()->ChimeiCtl; }
+    ChimeiCtl_C2* line() const { return test::control<ChimeiCtl_C2>(board(), "ChimeiCtl"); }
     int depth() const { return line()->scrollDepth(); }
     Script::Cond atDepth(int d) const {
         return [this, d] { return depth() == d; };
@@ -448,7 +448,7 @@ class TestNested : public QObject {
         app.setExitOnQuit(false);
         app.start(&audio, &speech);
         QVERIFY(app.tape->speechAvailable());
-        ChimeiCtl_C2* line = app.form1->ChimeiCtl;
+        ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl");
         line->setScrollStartWait(0);
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         test::control<QLineEdit>(app.option, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
@@ -495,7 +495,7 @@ class TestNested : public QObject {
         QCOMPARE(line->scrollDepth(), 0);
         QCOMPARE(app.tape->currentEntry(), 6);
         QCOMPARE(app.ctl->StopIndex, qint16(3));
-        QCOMPARE(app.form1->Degit[30]->Value().toInt(), int(route[3].Column[30]));
+        QCOMPARE(test::control<Q_Degit>(app.form1, "Degit(30)")->Value().toInt(), int(route[3].Column[30]));
         QCOMPARE(app.ctl->Route.row(4).StopName, route[3].StopName);
         QVERIFY(test::control<QPushButton>(app.ctl, "Command2(1)")->isEnabled());
         QVERIFY(test::control<QGroupBox>(app.ctl, "grpQ_Tape")->isEnabled());

@@ -49,7 +49,8 @@ class TestRouteOnBoard : public QObject {
         QTimer scrollEnder;
         scrollEnder.setInterval(0);
         connect(&scrollEnder, &QTimer::timeout, [&] {
-            if (app.form1->ChimeiCtl->isScrolling()) app.form1->ChimeiCtl->stopScroll();
+            if (test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl")->isScrolling())
+                test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl")->stopScroll();
         });
         scrollEnder.start();
         test::control<QLineEdit>(app.option, "Text2(0)")->setText(examples);
@@ -71,7 +72,9 @@ class TestRouteOnBoard : public QObject {
         const auto showsRecord = [&](int j) {
             if (app.ctl->Route.row(j + 1).StopName != records[j].StopName) return false;
             for (int k = 1; k <= 30; ++k)
-                if (app.form1->Degit[k]->Value().toInt() != records[j].Column[size_t(k)]) return false;
+                if (test::control<Q_Degit>(app.form1, "Degit", k)->Value().toInt() !=
+                    records[j].Column[size_t(k)])
+                    return false;
             return true;
         };
         const auto spokenSince = [&](qsizetype from) {
@@ -94,8 +97,8 @@ class TestRouteOnBoard : public QObject {
                 j == records.size() - 1 ? QStringLiteral("終点、かわさきえきにしぐち") : records[j].StopName;
             QCOMPARE(spokenSince(mark), QStringLiteral("次は、%1です。").arg(name));
         }
-        QCOMPARE(app.form1->Degit[1]->Value().toInt(), 280);
-        QCOMPARE(app.form1->Degit[10]->Value().toInt(), 190);
+        QCOMPARE(test::control<Q_Degit>(app.form1, "Degit(1)")->Value().toInt(), 280);
+        QCOMPARE(test::control<Q_Degit>(app.form1, "Degit(10)")->Value().toInt(), 190);
     }
 
     // A fare file with an announcement file that does not fit it (as an interrupted save can

@@ -7,6 +7,7 @@
 #include "core/text/SeirikenLabels.h"
 #include "devices/display/Fonts.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 
 using namespace mirax;
@@ -24,7 +25,7 @@ class TestSeirikenNumSet : public QObject {
     static QStringList texts(const Form1* board) {
         QStringList all;
         for (int k = 1; k <= 30; ++k)
-            all << board->lblSeiriNum[k]->text();
+            all << test::control<QLabel>(board, "lblSeiriNum", k)->text();
         return all;
     }
     static void verifyNumeralFace(const QLabel* label) {
@@ -51,24 +52,25 @@ class TestSeirikenNumSet : public QObject {
         f.start();
         Form1* board = f.app->form1;
         board->SeirikenNumSet(3, 0);
-        QCOMPARE(board->lblSeiriNum[1]->text(), QStringLiteral("な し"));
-        QCOMPARE(board->lblSeiriNum[1]->font().family(), fonts::family(fonts::kPGothic));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QStringLiteral("な し"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->font().family(),
+                 fonts::family(fonts::kPGothic));
         // Only the face changes: size and weight stay those of the labels.
-        QCOMPARE(board->lblSeiriNum[1]->font().pixelSize(), 17);
-        QVERIFY(board->lblSeiriNum[1]->font().bold());
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->font().pixelSize(), 17);
+        QVERIFY(test::control<QLabel>(board, "lblSeiriNum(1)")->font().bold());
         for (int k = 2; k <= 30; ++k) {
-            QCOMPARE(board->lblSeiriNum[k]->text(), fw(k));
-            verifyNumeralFace(board->lblSeiriNum[k]);
+            QCOMPARE(test::control<QLabel>(board, "lblSeiriNum", k)->text(), fw(k));
+            verifyNumeralFace(test::control<QLabel>(board, "lblSeiriNum", k));
         }
 
         board->SeirikenNumSet(0, 0);
-        QCOMPARE(board->lblSeiriNum[1]->text(), QStringLiteral("１"));
-        verifyNumeralFace(board->lblSeiriNum[1]);
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QStringLiteral("１"));
+        verifyNumeralFace(test::control<QLabel>(board, "lblSeiriNum(1)"));
 
         board->SeirikenNumSet(10, 0);
-        QCOMPARE(board->lblSeiriNum[1]->text(), QString());
-        QCOMPARE(board->lblSeiriNum[2]->text(), QStringLiteral("１"));
-        QCOMPARE(board->lblSeiriNum[30]->text(), QStringLiteral("２９"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QString());
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(2)")->text(), QStringLiteral("１"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(30)")->text(), QStringLiteral("２９"));
         QVERIFY(MessageBox::shown().isEmpty());
     }
 
@@ -78,12 +80,12 @@ class TestSeirikenNumSet : public QObject {
         Form1* board = f.app->form1;
         board->SeirikenNumSet(0, 1);
         for (int k = 1; k <= 9; ++k)
-            QCOMPARE(board->lblSeiriNum[k]->text(), QStringLiteral("０") + fw(k));
+            QCOMPARE(test::control<QLabel>(board, "lblSeiriNum", k)->text(), QStringLiteral("０") + fw(k));
         for (int k = 10; k <= 30; ++k)
-            QCOMPARE(board->lblSeiriNum[k]->text(), fw(k));
+            QCOMPARE(test::control<QLabel>(board, "lblSeiriNum", k)->text(), fw(k));
         board->SeirikenNumSet(1, -1);
-        QCOMPARE(board->lblSeiriNum[1]->text(), QStringLiteral("００"));
-        QCOMPARE(board->lblSeiriNum[30]->text(), QStringLiteral("２９"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QStringLiteral("００"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(30)")->text(), QStringLiteral("２９"));
     }
 
     void stylesOutsideTheList() {
@@ -96,11 +98,12 @@ class TestSeirikenNumSet : public QObject {
         // No entry chosen: only label 1's face goes back to numerals.
         board->SeirikenNumSet(-1, 0);
         QCOMPARE(texts(board), before);
-        verifyNumeralFace(board->lblSeiriNum[1]);
+        verifyNumeralFace(test::control<QLabel>(board, "lblSeiriNum(1)"));
 
         board->SeirikenNumSet(12, 1);
-        QCOMPARE(board->lblSeiriNum[1]->text(), QString());
-        QCOMPARE(board->lblSeiriNum[1]->font().family(), fonts::family(fonts::kPGothic));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QString());
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->font().family(),
+                 fonts::family(fonts::kPGothic));
         QCOMPARE(texts(board).mid(1), before.mid(1));
         QVERIFY(MessageBox::shown().isEmpty());
     }
@@ -111,10 +114,9 @@ class TestSeirikenNumSet : public QObject {
         f.start();
         Form1* board = f.app->form1;
         board->SeirikenNumSet(2, 0);
-        QLabel* removed = board->lblSeiriNum[5];
-        board->lblSeiriNum[5] = nullptr;
+        // The board without its fifth ticket-number label.
+        delete test::control<QLabel>(board, "lblSeiriNum(5)");
         board->SeirikenNumSet(1, 0);
-        board->lblSeiriNum[5] = removed;
 
         QCOMPARE(MessageBox::shown().size(), 1);
         const MessageBox::Shown box = MessageBox::shown().first();
@@ -123,9 +125,9 @@ class TestSeirikenNumSet : public QObject {
         QVERIFY(box.text.startsWith(QStringLiteral("エラーです！\r\n\r\nコード：91\r\n\r\n内容：")));
         QVERIFY(box.text.endsWith(QStringLiteral("\r\n\r\nモジュール：IniIO-SeirikenNumSet( )")));
         // Labels 1 to 4 took style 1; 5 onwards kept style 2.
-        QCOMPARE(board->lblSeiriNum[1]->text(), QStringLiteral("０"));
-        QCOMPARE(board->lblSeiriNum[4]->text(), QStringLiteral("３"));
-        QCOMPARE(board->lblSeiriNum[6]->text(), QStringLiteral("５"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(1)")->text(), QStringLiteral("０"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(4)")->text(), QStringLiteral("３"));
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(6)")->text(), QStringLiteral("５"));
     }
 };
 

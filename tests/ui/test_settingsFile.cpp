@@ -115,7 +115,7 @@ class TestSettingsFile : public QObject {
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(f.app->form1->pos(), QPoint(0, 0));
         QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
-        QCOMPARE(f.app->form1->Degit[3]->BackColor(), 0x00808080u);
+        QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(3)")->BackColor(), 0x00808080u);
     }
 
     void fileWrittenByTheLayoutLoadsIntoEveryControl() {
@@ -184,7 +184,7 @@ class TestSettingsFile : public QObject {
         QCOMPARE(board->pos(), QPoint(100, 50));
         QCOMPARE(board->GetFormInfo(), QPoint(1500, 750));
         for (int i = 1; i <= 30; ++i) {
-            Q_Degit* d = board->Degit[i];
+            Q_Degit* d = test::control<Q_Degit>(board, "Degit", i);
             QCOMPARE(d->Shift(), qint16((i - 1) % 3));
             QCOMPARE(d->ZeroMode(), qint16(i % 4));
             QCOMPARE(d->FillZero(), qint16((i + 1) % 4));
@@ -193,9 +193,9 @@ class TestSettingsFile : public QObject {
             QCOMPARE(d->BaseForeColor(), 0x00405060u);
             QCOMPARE(d->DegitForeColor(), 0x00708090u);
         }
-        for (Q_Degit* d : board->TimeDegit)
+        for (Q_Degit* d : test::controls<Q_Degit>(board, "TimeDegit", 2))
             QCOMPARE(d->BaseForeColor(), 0x00405060u);
-        ChimeiCtl_C2* c = board->ChimeiCtl;
+        ChimeiCtl_C2* c = test::control<ChimeiCtl_C2>(board, "ChimeiCtl");
         QCOMPARE(c->BackColor(), 0x00010203u);
         QCOMPARE(c->ForeColor(), 0x00040506u);
         QCOMPARE(c->FontMode(), qint16(3));
@@ -204,7 +204,7 @@ class TestSettingsFile : public QObject {
         QCOMPARE(c->TsugiwaFontMode(), qint16(1));
         QVERIFY(c->FontBold() && c->TsugiwaBold());
         for (int k = 1; k <= 30; ++k)
-            QVERIFY(board->lblSeiriNum[k]->isHidden());
+            QVERIFY(test::control<QLabel>(board, "lblSeiriNum", k)->isHidden());
 
         // The next colour button hands exactly the file's table to the picker.
         ScriptedPickers pickers;
@@ -335,7 +335,7 @@ class TestSettingsFile : public QObject {
         // What came before stays applied; the rest keeps its start-up values.
         QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(), QStringLiteral("/data/運賃"));
         QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x00778899u);
-        QCOMPARE(f.app->form1->Degit[1]->DegitForeColor(), 0x00708090u);
+        QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(1)")->DegitForeColor(), 0x00708090u);
         QCOMPARE(test::control<QComboBox>(o, "Combo2")->currentIndex(), 0);
         QVERIFY(!test::control<QCheckBox>(o, "Check2")->isChecked());
         QCOMPARE(f.app->form1->pos(), QPoint(0, 0));
@@ -363,10 +363,12 @@ class TestSettingsFile : public QObject {
                  length >= 24 ? QStringLiteral("/data/放送") : QString());
         // Every apply step ran: the windows are blank and the board is where the file puts it.
         for (int i = 1; i <= 30; ++i)
-            QCOMPARE(f.app->form1->Degit[i]->Value().toString(), QStringLiteral(" "));
+            QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit", i)->Value().toString(),
+                     QStringLiteral(" "));
         const bool hasBoard = length >= referenceFile().size() - 182 - 68;
         QCOMPARE(f.app->form1->pos(), hasBoard ? QPoint(100, 50) : QPoint(0, 0));
-        QCOMPARE(f.app->form1->Degit[30]->FillZero(), qint16(length == referenceFile().size() ? 3 : 0));
+        QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(30)")->FillZero(),
+                 qint16(length == referenceFile().size() ? 3 : 0));
         // An option group the file leaves all "not chosen" keeps one chosen.
         QVERIFY(test::control<QRadioButton>(o, "Option3(0)")->isChecked() !=
                 test::control<QRadioButton>(o, "Option3(1)")->isChecked());
@@ -428,9 +430,9 @@ class TestSettingsFile : public QObject {
         test::control<QRadioButton>(o, "Option4(1)")->setChecked(true);
         test::control<QLabel>(o, "Label10")->setText(QStringLiteral("2010/02/03"));
         for (int i = 1; i <= 30; ++i) {
-            board->Degit[i]->setShift(qint16(i % 3));
-            board->Degit[i]->setZeroMode(qint16((i + 2) % 4));
-            board->Degit[i]->setFillZero(qint16(i % 4));
+            test::control<Q_Degit>(board, "Degit", i)->setShift(qint16(i % 3));
+            test::control<Q_Degit>(board, "Degit", i)->setZeroMode(qint16((i + 2) % 4));
+            test::control<Q_Degit>(board, "Degit", i)->setFillZero(qint16(i % 4));
         }
         board->move(120, 40);
         for (int i = 0; i < 17; ++i)
@@ -464,9 +466,9 @@ class TestSettingsFile : public QObject {
             QVERIFY2(loaded.value(it.key()) == it.value(), qPrintable(it.key()));
         QCOMPARE(f.app->form1->pos(), QPoint(120, 40));
         for (int i = 1; i <= 30; ++i) {
-            QCOMPARE(f.app->form1->Degit[i]->Shift(), qint16(i % 3));
-            QCOMPARE(f.app->form1->Degit[i]->ZeroMode(), qint16((i + 2) % 4));
-            QCOMPARE(f.app->form1->Degit[i]->FillZero(), qint16(i % 4));
+            QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit", i)->Shift(), qint16(i % 3));
+            QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit", i)->ZeroMode(), qint16((i + 2) % 4));
+            QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit", i)->FillZero(), qint16(i % 4));
         }
         for (int i = 0; i < 17; ++i)
             QCOMPARE(f.app->ini->customColors()[i], 0x00050000u + quint32(i));

@@ -67,7 +67,9 @@ class TestSoundBoard : public QObject {
             probed = true;
             if (!device->isPlaying(QStringLiteral("miraxboardS2"))) return;
             playingMidway = true;
-            oldFaresMidway = oldFaresMidway && app->form1->Degit[1]->Value().toInt() == route[0].Column[1];
+            oldFaresMidway =
+                oldFaresMidway &&
+                test::control<Q_Degit>(app->form1, "Degit(1)")->Value().toInt() == route[0].Column[1];
         });
         probe.start();
         QElapsedTimer t;
@@ -77,7 +79,7 @@ class TestSoundBoard : public QObject {
         probe.stop();
         QVERIFY(probed && playingMidway && oldFaresMidway);
         QVERIFY(!device->isPlaying(QStringLiteral("miraxboardS2")));
-        QCOMPARE(app->form1->Degit[1]->Value().toInt(), route[1].Column[1]);
+        QCOMPARE(test::control<Q_Degit>(app->form1, "Degit(1)")->Value().toInt(), route[1].Column[1]);
 
         app->snd->SndCloseAll();
         QTest::qWait(120);

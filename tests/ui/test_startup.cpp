@@ -50,12 +50,14 @@ class TestStartup : public QObject {
             QCOMPARE(key->mask().boundingRect(), QRect(2, 2, 26, 23));
 
         // The fare windows start blank, at their places.
-        QCOMPARE(board->Degit[1]->geometry(), QRect(71, 133, 51, 26));
-        QCOMPARE(board->Degit[30]->geometry(), QRect(71 + 53 * 9, 223, 51, 26));
+        QCOMPARE(test::control<Q_Degit>(board, "Degit(1)")->geometry(), QRect(71, 133, 51, 26));
+        QCOMPARE(test::control<Q_Degit>(board, "Degit(30)")->geometry(), QRect(71 + 53 * 9, 223, 51, 26));
         for (int k = 1; k <= 30; ++k)
-            QCOMPARE(board->Degit[k]->Value().toString(), QString());
-        QVERIFY(board->Degit[0]->isHidden() && board->TimeDegit[0]->isHidden() && !board->Timer1->isActive());
-        QCOMPARE(board->lblSeiriNum[30]->text(), QStringLiteral("３０"));
+            QCOMPARE(test::control<Q_Degit>(board, "Degit", k)->Value().toString(), QString());
+        QVERIFY(test::control<Q_Degit>(board, "Degit(0)")->isHidden() &&
+                test::control<Q_Degit>(board, "TimeDegit(0)")->isHidden() &&
+                !test::control<QTimer>(board, "Timer1")->isActive());
+        QCOMPARE(test::control<QLabel>(board, "lblSeiriNum(30)")->text(), QStringLiteral("３０"));
     }
 
     void boardDefaultsReachTheOptions() {
@@ -64,8 +66,8 @@ class TestStartup : public QObject {
         QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
         QVERIFY(!f.app->form1->picture().isNull());
         QCOMPARE(f.app->form1->picture().size(), QSize(621, 269));
-        QCOMPARE(f.app->form1->imgRes[1].size(), QSize(621, 269));
-        QCOMPARE(f.app->form1->imgRes[2].size(), QSize(621, 269));
+        QCOMPARE(f.app->form1->builtInPicture(1).size(), QSize(621, 269));
+        QCOMPARE(f.app->form1->builtInPicture(2).size(), QSize(621, 269));
     }
 
     void exitQuestion() {
@@ -112,9 +114,9 @@ class TestStartup : public QObject {
         Form1* board = f.app->form1;
         QWidget* target = board;
         QPoint at(30, 100);
-        if (where == QLatin1String("label")) target = board->lblSeiriNum[12];
-        if (where == QLatin1String("fare")) target = board->Degit[12];
-        if (where == QLatin1String("name")) target = board->ChimeiCtl;
+        if (where == QLatin1String("label")) target = test::control<QLabel>(board, "lblSeiriNum(12)");
+        if (where == QLatin1String("fare")) target = test::control<Q_Degit>(board, "Degit(12)");
+        if (where == QLatin1String("name")) target = test::control<ChimeiCtl_C2>(board, "ChimeiCtl");
         if (target != board) at = target->rect().center();
         const QPoint start = board->pos();
         const auto b = static_cast<Qt::MouseButton>(button);

@@ -3,6 +3,7 @@
 // windows, their ticket-number labels and the stop-name line laid over it.
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/formats/ViewSettings.h"
@@ -63,12 +64,46 @@ class Form1 : public QWidget {
     // The web mirror's settings, kept with the view settings.
     void setWebSettings(bool enabled, const QString& listen, const QByteArray& token);
 
-    Q_Degit* Degit[31] = {};      // 1..30 fare windows, 0 hidden
-    QLabel* lblSeiriNum[31] = {}; // 1..30 ticket numbers, 0 hidden
-    ChimeiCtl_C2* ChimeiCtl = nullptr;
-    Q_Degit* TimeDegit[2] = {}; // clock hour and minute, hidden
-    QTimer* Timer1 = nullptr;
-    QPixmap imgRes[3]; // built-in panel pictures for OFF, ON1, ON2
+    // The board's face as the panel and the settings drive it.
+    // Fare window k (1..30; 0 is the hidden one): a fare, a text, blank or every segment lit.
+    void setFare(int k, qint16 value);
+    void setFareText(int k, const QString& text);
+    void resetFare(int k, bool lit);
+    // The digit count of fare window k.
+    int fareDigits(int k) const;
+    // The digit settings of fare window k that the settings file keeps.
+    struct DegitSetting {
+        qint16 ZeroMode = 0;
+        qint16 Shift = 0;
+        qint16 FillZero = 0;
+    };
+    DegitSetting degitSetting(int k) const;
+    void setDegitSetting(int k, const DegitSetting& setting);
+    // The colours of every digit window (the fares and the clock).
+    void setDigitColors(quint32 back, quint32 unlit, quint32 lit);
+    // The ticket-number labels: shown or not, and their colour.
+    void setTicketNumbersShown(bool shown);
+    void setTicketNumberColor(quint32 color);
+    // The built-in panel picture of backlight state 0..2.
+    const QPixmap& builtInPicture(int state) const { return imgRes[state]; }
+    // The clock (hidden on this board): stopped and blanked, or running again where it is shown.
+    void stopClock();
+    void resumeClock();
+    // The stop-name line: its text (a long one scrolls inside this call), its 「次は」 mode,
+    // its scrolling and its look.
+    void showStopName(const QString& name);
+    qint16 tsugiwaMode() const;
+    void setTsugiwaMode(qint16 mode);
+    void setScrolling(qint16 speed, qint32 startWait);
+    void stopScroll();
+    void setStopNameColors(quint32 back, quint32 fore);
+    void setStopNameFont(qint16 fontMode, bool bold);
+    void setTsugiwaLook(quint32 color, qint16 fontMode, bool bold);
+    // The letters shown in place of 「次は」 (empty: 「次は」 itself); a scroll that ends its pass after
+    // `monotonicMs` stops there; whether the last name shown scrolled.
+    void setTsugiwaText(const QString& letters);
+    void stopNextScrollAfterPass(qint64 monotonicMs);
+    bool lastNameScrolled() const;
 
   signals:
     // 運行... in the right-button menu.
@@ -85,6 +120,14 @@ class Form1 : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    Q_Degit* Degit[31] = {}; // 1..30 fare windows, 0 hidden
+    // 1..30 ticket numbers, 0 hidden; a label that is gone reads as none.
+    QPointer<QLabel> lblSeiriNum[31];
+    ChimeiCtl_C2* ChimeiCtl = nullptr;
+    Q_Degit* TimeDegit[2] = {}; // clock hour and minute, hidden
+    QTimer* Timer1 = nullptr;
+    QPixmap imgRes[3]; // built-in panel pictures for OFF, ON1, ON2
+
     enum class Shown { None, Board, View, FullScreen };
 
     void createControls();

@@ -17,7 +17,7 @@ struct LabelMissing {
     int index;
 };
 
-QLabel* labelAt(QLabel* const* labels, int index) {
+QLabel* labelAt(const QPointer<QLabel>* labels, int index) {
     if (!labels[index]) throw LabelMissing{index};
     return labels[index];
 }

@@ -307,7 +307,7 @@ bool frmCtl::AskExit() {
 }
 
 void frmCtl::Shutdown() {
-    m_ui.form1->ChimeiCtl->SetChimei(QString());
+    m_ui.form1->showStopName(QString());
     m_ui.snd->SndCloseAll();
     m_ui.tape->TapeRelease();
     m_ui.ini->SaveSettings();

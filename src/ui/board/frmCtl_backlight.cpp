@@ -38,7 +38,7 @@ void frmCtl::Option4_Click(int index) {
                     board->setPicture(QPixmap::fromImage(loaded.image));
             }
         } else {
-            board->setPicture(board->imgRes[index]);
+            board->setPicture(board->builtInPicture(index));
         }
     }
 
@@ -46,8 +46,7 @@ void frmCtl::Option4_Click(int index) {
         MessageBox::show(this, QStringLiteral("エラー"), backlightErrorMessage(error),
                          MessageBox::Icon::Critical);
 
-    for (int k = 1; k <= 30; ++k)
-        if (board->lblSeiriNum[k]) setLabelTextColor(board->lblSeiriNum[k], color);
+    board->setTicketNumberColor(color);
 }
 
 } // namespace mirax

@@ -81,9 +81,7 @@ void frmCtl::Frame1_DblClick(int index) {
 
 void frmCtl::HScroll1_Change(int index) {
     Label1[index]->setText(QString::number(HScroll1[index]->value()));
-    ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
-    chimei->setSpeed(static_cast<qint16>(HScroll1[0]->value()));
-    chimei->setScrollStartWait(HScroll1[1]->value());
+    m_ui.form1->setScrolling(static_cast<qint16>(HScroll1[0]->value()), HScroll1[1]->value());
 }
 
 void frmCtl::Command4_Click() {
@@ -93,9 +91,8 @@ void frmCtl::Command4_Click() {
     }
     // New stop-name options take effect on the current stop.
     ++m_displaySerial;
-    ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
-    chimei->SetChimei(QString());
-    chimei->SetChimei(Route.row(StopIndex + 1).StopName);
+    m_ui.form1->showStopName(QString());
+    m_ui.form1->showStopName(Route.row(StopIndex + 1).StopName);
 }
 
 void frmCtl::Command8_Click() {

@@ -159,19 +159,19 @@ bool frmCtl::Command1_Click(int index) {
 
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ++m_displaySerial;
-        ChimeiCtl_C2* chimei = m_ui.form1->ChimeiCtl;
-        KeptTsugiwaMode = chimei->TsugiwaMode();
-        chimei->setTsugiwaMode(0);
-        chimei->SetChimei(QStringLiteral("系統設定"));
-        chimei->setTsugiwaMode(KeptTsugiwaMode);
+        Form1* board = m_ui.form1;
+        KeptTsugiwaMode = board->tsugiwaMode();
+        board->setTsugiwaMode(0);
+        board->showStopName(QStringLiteral("系統設定"));
+        board->setTsugiwaMode(KeptTsugiwaMode);
         for (int k = 1; k <= 30; ++k)
-            m_ui.form1->Degit[k]->ResetDegit(true);
+            board->resetFare(k, true);
         Clock::instance().yield();
         Clock::instance().sleepMs(3000);
         // The panel may have been closed from inside the wait.
         if (m_ui.quitRequested()) return false;
         for (int k = 1; k <= 30; ++k)
-            m_ui.form1->Degit[k]->setValue(qint16(0));
+            board->setFare(k, 0);
 
         Command2[0]->setEnabled(true);
         Command2[1]->setEnabled(true);
@@ -181,7 +181,7 @@ bool frmCtl::Command1_Click(int index) {
             RouteSetDate = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
         else
             RouteSetDate = opt->fixedTicketDate();
-        chimei->setTsugiwaMode(KeptTsugiwaMode);
+        board->setTsugiwaMode(KeptTsugiwaMode);
         DispData(static_cast<qint16>(StopIndex + 1));
         emit boardChanged();
         return true;

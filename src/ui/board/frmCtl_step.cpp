@@ -26,23 +26,17 @@ namespace {
 
 // The fare at late night. A double that does not fit in 16 bits is shown as the
 // largest (or smallest) value the window can show instead of failing.
-qint16 lateNightFare(qint16 fare, const Q_Degit* window) {
+qint16 lateNightFare(qint16 fare, int digits) {
     if (fare == -1) return fare;
     const int doubled = 2 * int(fare);
     if (doubled >= std::numeric_limits<qint16>::min() && doubled <= std::numeric_limits<qint16>::max())
         return static_cast<qint16>(doubled);
     int largest = 1;
-    for (int i = 0; i < window->Keta() && largest <= std::numeric_limits<qint16>::max(); ++i)
+    for (int i = 0; i < digits && largest <= std::numeric_limits<qint16>::max(); ++i)
         largest *= 10;
     if (doubled > 0) return static_cast<qint16>(qMin(largest - 1, int(std::numeric_limits<qint16>::max())));
     // A minus sign takes one position.
     return static_cast<qint16>(-qMin(largest / 10 - 1, int(std::numeric_limits<qint16>::max())));
-}
-
-// The fare window an information digit goes to (0, the hidden one, when none is chosen).
-Q_Degit* windowOf(Form1* board, const frmOption* opt, int which) {
-    const int k = opt->infoDigitWindow(which);
-    return k >= 0 && k <= 30 ? board->Degit[k] : nullptr;
 }
 
 } // namespace
@@ -83,21 +77,19 @@ void frmCtl::DispData(qint16 n) {
     const bool lateNight = Check2->isChecked();
     for (int k = qMax<int>(1, SectionNumber); k <= 30; ++k) {
         qint16 v = row.Column[static_cast<size_t>(k)];
-        if (lateNight) v = lateNightFare(v, board->Degit[k]);
-        board->Degit[k]->setValue(v);
+        if (lateNight) v = lateNightFare(v, board->fareDigits(k));
+        board->setFare(k, v);
     }
 
     // Information digits, later ones over earlier ones.
+    // Each goes to its chosen window, or to the hidden window 0 when none is chosen.
     if (opt->infoDigitShown(0))
-        if (Q_Degit* w = windowOf(board, opt, 0))
-            w->setValue(static_cast<qint16>(opt->sequenceFromZero() ? n - 1 : n));
-    if (opt->infoDigitShown(1))
-        if (Q_Degit* w = windowOf(board, opt, 1)) w->setValue(row.TicketNumber);
-    if (opt->infoDigitShown(2))
-        if (Q_Degit* w = windowOf(board, opt, 2)) w->setValue(RouteNumberText);
+        board->setFare(opt->infoDigitWindow(0), static_cast<qint16>(opt->sequenceFromZero() ? n - 1 : n));
+    if (opt->infoDigitShown(1)) board->setFare(opt->infoDigitWindow(1), row.TicketNumber);
+    if (opt->infoDigitShown(2)) board->setFareText(opt->infoDigitWindow(2), RouteNumberText);
     if (opt->infoDigitShown(3))
-        if (Q_Degit* w = windowOf(board, opt, 3))
-            if (const int c = opt->infoDigitColumn()) w->setValue(row.Column[static_cast<size_t>(c)]);
+        if (const int c = opt->infoDigitColumn())
+            board->setFare(opt->infoDigitWindow(3), row.Column[static_cast<size_t>(c)]);
 
     m_ui.preview->DrawPreview(n);
 
@@ -112,22 +104,21 @@ void frmCtl::DispData(qint16 n) {
 
 void frmCtl::showStopName(qint16 n, quint64 mine) {
     Form1* board = m_ui.form1;
-    ChimeiCtl_C2* chimei = board->ChimeiCtl;
     const qint16 mode = m_ui.option->tsugiwaMode();
     const QString name = Route.row(n).StopName;
     const QString english = m_englishNames.value(n - 1);
     const ViewSettings& view = board->view();
     // The first record is never announced with 「次は」.
     const auto show = [&](const QString& text, const QString& prefix) {
-        chimei->setTsugiwaText(prefix);
+        board->setTsugiwaText(prefix);
         if (n == 1) {
             KeptTsugiwaMode = mode;
-            chimei->setTsugiwaMode(0);
-            chimei->SetChimei(text);
-            chimei->setTsugiwaMode(mode);
+            board->setTsugiwaMode(0);
+            board->showStopName(text);
+            board->setTsugiwaMode(mode);
         } else {
-            chimei->setTsugiwaMode(mode);
-            chimei->SetChimei(text);
+            board->setTsugiwaMode(mode);
+            board->showStopName(text);
         }
     };
     if (!view.englishAlternates || english.isEmpty()) {
@@ -138,11 +129,11 @@ void frmCtl::showStopName(qint16 n, quint64 mine) {
     const qint64 periodMs = qint64(view.englishPeriod) * 1000;
     for (bool inEnglish = false;; inEnglish = !inEnglish) {
         const qint64 due = Clock::instance().monotonicMs() + periodMs;
-        chimei->stopNextScrollAfterPass(due);
+        board->stopNextScrollAfterPass(due);
         show(inEnglish ? english : name, inEnglish ? QStringLiteral("Next") : QString());
-        chimei->setTsugiwaText(QString());
+        board->setTsugiwaText(QString());
         if (mine != m_displaySerial || m_ui.quitRequested()) return;
-        if (!chimei->lastNameScrolled() && !waitForSwitch(due, mine)) return;
+        if (!board->lastNameScrolled() && !waitForSwitch(due, mine)) return;
         if (mine != m_displaySerial || m_ui.quitRequested()) return;
     }
 }
@@ -170,14 +161,12 @@ void frmCtl::Check1_Click() {
     const bool cleared = Check1->isChecked();
     if (cleared) {
         ++m_displaySerial;
-        board->ChimeiCtl->SetChimei(QString());
+        board->showStopName(QString());
         // Released again from inside that call: the release has already brought the display back.
         if (!Check1->isChecked()) return;
         for (int k = 1; k <= 30; ++k)
-            board->Degit[k]->ResetDegit(false);
-        board->Timer1->stop();
-        board->TimeDegit[0]->setValue(QString());
-        board->TimeDegit[1]->setValue(QString());
+            board->resetFare(k, false);
+        board->stopClock();
         for (QWidget* w : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame1[1]),
                            static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
                            static_cast<QWidget*>(grpQ_Tape), static_cast<QWidget*>(Frame6)})
@@ -188,7 +177,7 @@ void frmCtl::Check1_Click() {
                        static_cast<QWidget*>(Command2[0]), static_cast<QWidget*>(Command2[1]),
                        static_cast<QWidget*>(Frame6)})
         w->setEnabled(true);
-    if (!board->TimeDegit[0]->isHidden()) board->Timer1->start();
+    board->resumeClock();
     grpQ_Tape->setEnabled(m_ui.tape->speechAvailable());
     DispData(static_cast<qint16>(StopIndex + 1));
 }

@@ -240,37 +240,21 @@ QString frmOption::storedPath(const QLineEdit* box) const {
 
 void frmOption::SetProp() {
     Form1* board = m_ui.form1;
-    const bool showNumbers = Check1->isChecked();
-    for (int k = 1; k <= 30; ++k)
-        board->lblSeiriNum[k]->setVisible(showNumbers);
+    board->setTicketNumbersShown(Check1->isChecked());
 
     board->SeirikenNumSet(listIndex(Combo2), checkValue(Check2));
 
     const frmCtl* ctl = m_ui.ctl;
     quint32 numberColor = 0;
     if (const int chosen = ctl->backlightChosen(); chosen >= 0) numberColor = Command5[chosen]->color();
-    for (int k = 1; k <= 30; ++k)
-        setLabelTextColor(board->lblSeiriNum[k], numberColor);
+    board->setTicketNumberColor(numberColor);
 
-    auto colorDigits = [this](Q_Degit* d) {
-        d->setBackColor(Command8[0]->color());
-        d->setBaseForeColor(Command8[1]->color());
-        d->setDegitForeColor(Command8[2]->color());
-    };
-    for (int k = 1; k <= 30; ++k)
-        colorDigits(board->Degit[k]);
-    for (Q_Degit* d : board->TimeDegit)
-        colorDigits(d);
+    board->setDigitColors(Command8[0]->color(), Command8[1]->color(), Command8[2]->color());
 
-    ChimeiCtl_C2* chimei = board->ChimeiCtl;
-    chimei->setBackColor(Command9[0]->color());
-    chimei->setForeColor(Command9[1]->color());
-    chimei->setFontMode(listIndex(Combo3));
-    chimei->setFontBold(checkValue(Check4) == 1);
-    chimei->setTsugiwaMode(listIndex(Combo6));
-    chimei->setTsugiwaColor(Command9[2]->color());
-    chimei->setTsugiwaFontMode(listIndex(Combo5));
-    chimei->setTsugiwaBold(checkValue(Check5) == 1);
+    board->setStopNameColors(Command9[0]->color(), Command9[1]->color());
+    board->setStopNameFont(listIndex(Combo3), checkValue(Check4) == 1);
+    board->setTsugiwaMode(listIndex(Combo6));
+    board->setTsugiwaLook(Command9[2]->color(), listIndex(Combo5), checkValue(Check5) == 1);
 
     m_ui.ctl->Option4_Click(backlightIndex());
 }

@@ -62,9 +62,10 @@ void mdlIniIoEx::SaveSettings() {
         Form1* board = m_ui.form1;
         for (int i = 1; i <= 30; ++i) {
             SettingsRecord::DegitEntry& e = m_record.Degit[i - 1];
-            e.ZeroMode = board->Degit[i]->ZeroMode();
-            e.Shift = board->Degit[i]->Shift();
-            e.FillZero = board->Degit[i]->FillZero();
+            const Form1::DegitSetting d = board->degitSetting(i);
+            e.ZeroMode = d.ZeroMode;
+            e.Shift = d.Shift;
+            e.FillZero = d.FillZero;
         }
         m_ui.option->GetOptionInfo();
         const CtrlData ctl = m_ui.ctl->GetCtrlDataInfo();
@@ -167,28 +168,14 @@ void mdlIniIoEx::pointAtExamples() {
 void mdlIniIoEx::applyLoaded() {
     Form1* board = m_ui.form1;
     const SettingsRecord& r = m_record;
-    for (int i = 1; i <= 30; ++i) {
-        Q_Degit* d = board->Degit[i];
-        d->setZeroMode(r.Degit[i - 1].ZeroMode);
-        d->setShift(r.Degit[i - 1].Shift);
-        d->setFillZero(r.Degit[i - 1].FillZero);
-        d->setBackColor(r.DigitColor[0]);
-        d->setBaseForeColor(r.DigitColor[1]);
-        d->setDegitForeColor(r.DigitColor[2]);
-        d->setValue(QStringLiteral(" "));
-    }
-    for (Q_Degit* d : board->TimeDegit) {
-        d->setBackColor(r.DigitColor[0]);
-        d->setBaseForeColor(r.DigitColor[1]);
-        d->setDegitForeColor(r.DigitColor[2]);
-    }
-    ChimeiCtl_C2* chimei = board->ChimeiCtl;
-    chimei->setBackColor(r.ChimeiBackColor);
-    chimei->setForeColor(r.ChimeiForeColor);
-    chimei->setTsugiwaMode(r.TsugiwaMode);
-    chimei->setTsugiwaColor(r.TsugiwaColor);
-    chimei->setTsugiwaBold(r.TsugiwaBold != 0);
-    chimei->setTsugiwaFontMode(r.TsugiwaFontMode);
+    for (int i = 1; i <= 30; ++i)
+        board->setDegitSetting(i, {r.Degit[i - 1].ZeroMode, r.Degit[i - 1].Shift, r.Degit[i - 1].FillZero});
+    board->setDigitColors(r.DigitColor[0], r.DigitColor[1], r.DigitColor[2]);
+    for (int i = 1; i <= 30; ++i)
+        board->setFareText(i, QStringLiteral(" "));
+    board->setStopNameColors(r.ChimeiBackColor, r.ChimeiForeColor);
+    board->setTsugiwaMode(r.TsugiwaMode);
+    board->setTsugiwaLook(r.TsugiwaColor, r.TsugiwaFontMode, r.TsugiwaBold != 0);
 
     m_ui.option->SetOptionInfo();
 
