@@ -261,7 +261,7 @@ void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
         state.SkipWithError("the sample route did not load");
         return;
     }
-    app.form1->ChimeiCtl->setScrollStartWait(0);
+    test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl")->setScrollStartWait(0);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     for (auto _ : state) {

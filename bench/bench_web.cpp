@@ -172,7 +172,7 @@ void scroll(benchmark::State& state, int clients, double seconds) {
     std::vector<std::unique_ptr<Client>> watchers;
     for (int i = 0; i < clients; ++i)
         watchers.push_back(std::make_unique<Client>(b.server->port()));
-    ChimeiCtl_C2* line = b.f.app->form1->ChimeiCtl;
+    ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(b.f.app->form1, "ChimeiCtl");
     line->setScrollStartWait(0);
     int painted = 0;
     QObject::connect(&b.frames(), &BoardFrames::framePainted, [&] { ++painted; });
