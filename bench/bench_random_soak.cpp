@@ -29,6 +29,7 @@
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/platform/MessageBox.h"
+#include "support/Controls.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/frmOption.h"
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
     QTimer scrollEnder;
     scrollEnder.setInterval(20);
     QObject::connect(&scrollEnder, &QTimer::timeout, [&] {
-        if (app->form1->ChimeiCtl->isScrolling()) app->form1->ChimeiCtl->stopScroll();
+        if (test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->isScrolling())
+            test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->stopScroll();
     });
     scrollEnder.start();
 

@@ -21,6 +21,7 @@
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/position/NmeaFileSource.h"
 #include "support/BoardFixture.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -70,7 +71,7 @@ struct Route57 : BoardFixture {
         app->start(&audio, &speech);
         app->option->setDataFolders(dir.path());
         control<QAbstractSlider>("HScroll1(1)")->setValue(0);
-        app->form1->ChimeiCtl->setScrollStartWait(0);
+        test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->setScrollStartWait(0);
     }
     BoardOperations& ops() const { return *app->operations(); }
     template <typename T> T* control(const char* name) const {
