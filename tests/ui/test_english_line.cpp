@@ -8,6 +8,7 @@
 
 #include "TestMain.h"
 #include "core/platform/Clock.h"
+#include "support/Controls.h"
 #include "support/DriveFixture.h"
 
 using namespace mirax;
@@ -28,13 +29,13 @@ struct EnglishBoard : DriveFixture {
     // The line as the control draws `text` with the board's properties, led by `prefix`.
     QImage drawn(const QString& text, const QString& prefix = {}) const {
         ChimeiCtl_C2 line;
-        line.readProperties(board()->ChimeiCtl->writeProperties());
+        line.readProperties(test::control<ChimeiCtl_C2>(board(), "ChimeiCtl")->writeProperties());
         line.setTsugiwaMode(1);
         line.setTsugiwaText(prefix);
         line.SetChimei(text);
         return line.surface().copy();
     }
-    const QImage& shown() const { return board()->ChimeiCtl->surface(); }
+    const QImage& shown() const { return test::control<ChimeiCtl_C2>(board(), "ChimeiCtl")->surface(); }
 };
 
 VirtualClock& virtualClock() {
