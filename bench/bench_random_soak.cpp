@@ -21,12 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
+#include "SoakSupport.h"
 #include "app/App.h"
 #include "core/formats/FareFile.h"
 #include "core/formats/RouteFiles.h"
-#include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/platform/MessageBox.h"
 #include "support/Controls.h"
@@ -38,53 +37,6 @@ using namespace mirax;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-class NoWaitClock final : public Clock {
-  public:
-    qint64 monotonicMs() const override { return m_ms; }
-    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0)).addMSecs(m_ms); }
-    void sleepMs(qint64 ms) override { m_ms += ms; }
-    void yield() override {
-        m_ms += 1;
-        Clock::yield();
-    }
-
-  private:
-    qint64 m_ms = 0;
-};
-
-qint64 residentKiB() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() < 2 ? -1 : fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-QList<RouteRecord> makeRoute(int stops, int salt) {
-    QList<RouteRecord> records;
-    for (int r = 1; r <= stops; ++r) {
-        RouteRecord rec;
-        // Some names long enough to scroll.
-        rec.StopName = r % 7 == 0 ? QStringLiteral("とても長い名前の停留所前%1番のりば").arg(r)
-                                  : QStringLiteral("停留所%1").arg((r + salt) % 100);
-        rec.TicketNumber = static_cast<qint16>(qMin(r, 30));
-        for (int c = 1; c <= 30; ++c)
-            rec.Column[static_cast<size_t>(c)] =
-                static_cast<qint16>(c <= r ? 170 + 10 * ((r - c + salt) % 40) : 0);
-        records.append(rec);
-    }
-    return records;
-}
-
-void press(QAbstractButton* button) {
-    const QPoint at = button->rect().center();
-    QTest::mousePress(button, Qt::LeftButton, {}, at);
-    button->repaint();
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(button, Qt::LeftButton, {}, at);
-    button->repaint();
-    QCoreApplication::processEvents();
-}
 
 const Qt::Key kKeys[] = {Qt::Key_0,    Qt::Key_1,         Qt::Key_2,      Qt::Key_3,       Qt::Key_5,
                          Qt::Key_7,    Qt::Key_9,         Qt::Key_Return, Qt::Key_Enter,   Qt::Key_Space,
@@ -105,13 +57,13 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--warmup")) warmup = args[i + 1].toDouble();
         if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toUInt();
     }
-    NoWaitClock clock;
+    soak::NoWaitClock clock(true);
     Clock::setInstance(&clock);
     MessageBox::setTestMode(true);
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("fare"));
     for (int r = 1; r <= 3; ++r) {
-        const QList<RouteRecord> records = makeRoute(20 + 10 * r, r);
+        const QList<RouteRecord> records = soak::route(20 + 10 * r, r, 30, 7);
         QFile f(dir.filePath(QStringLiteral("fare/%1.hy3").arg(r)));
         if (!f.open(QIODevice::WriteOnly) || f.write(farefile::write(records)) <= 0)
             qFatal("cannot write the fare files");
@@ -153,8 +105,8 @@ int main(int argc, char** argv) {
         };
         if (!key(10)->isVisible()) c->Frame1_DblClick(0);
         for (int i : {10, int(random.bounded(1, 4)), 11, 1})
-            press(key(i));
-        press(c->findChild<QAbstractButton*>(QStringLiteral("Command1(1)")));
+            soak::press(key(i));
+        soak::press(c->findChild<QAbstractButton*>(QStringLiteral("Command1(1)")));
     };
     setRoute();
 
@@ -164,7 +116,7 @@ int main(int argc, char** argv) {
     for (;;) {
         const double elapsed = std::chrono::duration<double>(Steady::now() - start).count() / 60.0;
         if (elapsed >= nextMinute) {
-            const qint64 kib = residentKiB();
+            const qint64 kib = soak::residentKiB();
             std::printf("%8lld %12lld %10lld\n", static_cast<long long>(nextMinute),
                         static_cast<long long>(kib), static_cast<long long>(actions));
             std::fflush(stdout);
@@ -177,14 +129,14 @@ int main(int argc, char** argv) {
             setRoute();
         } else if (random.bounded(10) < 6) {
             QAbstractButton* b = buttons[random.bounded(int(buttons.size()))];
-            if (b->isVisible() && b->isEnabled()) press(b);
+            if (b->isVisible() && b->isEnabled()) soak::press(b);
         } else {
             QWidget* target = random.bounded(2) ? static_cast<QWidget*>(app->ctl) : app->form1;
             QTest::keyClick(target, kKeys[random.bounded(int(std::size(kKeys)))]);
         }
         MessageBox::clearShown();
     }
-    const qint64 end = residentKiB();
+    const qint64 end = soak::residentKiB();
     if (atWarmup >= 0)
         std::printf("growth after minute %g: %lld KiB over %g minutes\n", warmup,
                     static_cast<long long>(end - atWarmup), minutes - warmup);

@@ -17,15 +17,13 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
+#include "SoakSupport.h"
 #include "app/App.h"
 #include "core/formats/FareFile.h"
-#include "core/platform/Clock.h"
 #include "devices/platform/MessageBox.h"
 #include "support/Controls.h"
 #include "ui/board/Form1.h"
@@ -37,54 +35,6 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-// Waits take no time; the event loop still turns where the board lets it.
-class NoWaitClock final : public Clock {
-  public:
-    qint64 monotonicMs() const override { return m_ms; }
-    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0)); }
-    void sleepMs(qint64 ms) override { m_ms += ms; }
-    void yield() override {
-        m_ms += 1;
-        Clock::yield();
-    }
-
-  private:
-    qint64 m_ms = 0;
-};
-
-qint64 residentKiB() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2) return -1;
-    return fields[1].toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-QList<RouteRecord> route(int stops, int salt) {
-    QList<RouteRecord> records;
-    for (int r = 1; r <= stops; ++r) {
-        RouteRecord rec;
-        rec.StopName = QStringLiteral("停留所%1").arg((r + salt) % 100);
-        rec.TicketNumber = static_cast<qint16>(r);
-        for (int c = 1; c <= 150; ++c)
-            rec.Column[static_cast<size_t>(c)] =
-                static_cast<qint16>(c <= r ? 170 + 10 * ((r - c + salt) % 40) : 0);
-        records.append(rec);
-    }
-    return records;
-}
-
-// A press as the mouse makes it: down, drawn pressed, up (the click), drawn again.
-void press(QWidget* button) {
-    const QPoint at = button->rect().center();
-    QTest::mousePress(button, Qt::LeftButton, {}, at);
-    button->repaint();
-    QCoreApplication::processEvents();
-    QTest::mouseRelease(button, Qt::LeftButton, {}, at);
-    button->repaint();
-    QCoreApplication::processEvents();
-}
-
 struct Soak {
     QTemporaryDir dir;
     std::unique_ptr<App> app;
@@ -95,7 +45,8 @@ struct Soak {
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         for (int r = 1; r <= 3; ++r) {
             QFile f(dir.filePath(QStringLiteral("fare/%1.hy3").arg(r)));
-            if (!f.open(QIODevice::WriteOnly) || f.write(farefile::write(route(20 + 10 * r, r))) <= 0)
+            if (!f.open(QIODevice::WriteOnly) ||
+                f.write(farefile::write(soak::route(20 + 10 * r, r, 150))) <= 0)
                 qFatal("cannot write the fare files");
         }
         app = std::make_unique<App>(dir.filePath(QStringLiteral("miraxboard")));
@@ -110,11 +61,11 @@ struct Soak {
     void setRoute() {
         frmCtl* c = app->ctl;
         routeNumber = routeNumber % 3 + 1;
-        press(test::control<QPushButton>(c, "CommandButton1(10)"));
-        press(test::control<QPushButton>(c, "CommandButton1", routeNumber));
-        press(test::control<QPushButton>(c, "CommandButton1(11)"));
-        press(test::control<QPushButton>(c, "CommandButton1(1)"));
-        press(test::control<QPushButton>(c, "Command1(1)"));
+        soak::press(test::control<QPushButton>(c, "CommandButton1(10)"));
+        soak::press(test::control<QPushButton>(c, "CommandButton1", routeNumber));
+        soak::press(test::control<QPushButton>(c, "CommandButton1(11)"));
+        soak::press(test::control<QPushButton>(c, "CommandButton1(1)"));
+        soak::press(test::control<QPushButton>(c, "Command1(1)"));
         MessageBox::clearShown();
     }
 
@@ -126,12 +77,12 @@ struct Soak {
         frmCtl* c = app->ctl;
         if (forward && c->StopIndex >= c->RecordCount - 1) forward = false;
         if (!forward && c->StopIndex <= 0) forward = true;
-        press(test::control<QPushButton>(c, "Command2", forward ? 1 : 0));
+        soak::press(test::control<QPushButton>(c, "Command2", forward ? 1 : 0));
         ++taken;
-        if (taken % 50 == 0) press(test::control<QPushButton>(c, "Option4", (taken / 50) % 3));
+        if (taken % 50 == 0) soak::press(test::control<QPushButton>(c, "Option4", (taken / 50) % 3));
         if (taken % 500 == 0) {
-            press(test::control<QPushButton>(c, "Check1"));
-            press(test::control<QPushButton>(c, "Check1"));
+            soak::press(test::control<QPushButton>(c, "Check1"));
+            soak::press(test::control<QPushButton>(c, "Check1"));
         }
     }
 };
@@ -150,7 +101,7 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--routes")) routes = args[i + 1].toLongLong();
         if (args[i] == QLatin1String("--cache-limit")) QPixmapCache::setCacheLimit(args[i + 1].toInt());
     }
-    NoWaitClock clock;
+    soak::NoWaitClock clock;
     Clock::setInstance(&clock);
     {
         Soak soak;
@@ -161,7 +112,7 @@ int main(int argc, char** argv) {
         const Steady::time_point start = Steady::now();
         const auto report = [&](qint64 done) {
             std::printf("%10lld %12lld %14d %10.1f\n", static_cast<long long>(done),
-                        static_cast<long long>(residentKiB()), QPixmapCache::totalUsed(),
+                        static_cast<long long>(soak::residentKiB()), QPixmapCache::totalUsed(),
                         std::chrono::duration<double>(Steady::now() - start).count());
             std::fflush(stdout);
         };
