@@ -4,6 +4,7 @@
 // Headless runs use an offscreen screen of 2560 x 1440, where 4x is the largest
 // whole scale that fits; under a real display (QT_QPA_PLATFORM set) its screen counts.
 #include "BenchMain.h"
+#include "BenchRoutes.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -47,25 +48,6 @@ void report(benchmark::State& state, const std::vector<double>& us) {
     state.counters["p90_us"] = percentile(us, 0.9);
 }
 
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-QList<RouteRecord> fullRoute() {
-    QList<RouteRecord> records;
-    for (int r = 1; r <= RouteTable::kRows; ++r) {
-        RouteRecord rec;
-        rec.StopName = QStringLiteral("停留所%1").arg(r);
-        rec.TicketNumber = static_cast<qint16>(r);
-        for (int c = 1; c <= 150; ++c)
-            rec.Column[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((r + c) % 60));
-        records.append(rec);
-    }
-    return records;
-}
-
 // Waits take no time, so a step measures drawing, not the lamp test.
 class QuickClock final : public Clock {
   public:
@@ -85,7 +67,7 @@ struct BigBoard {
         QDir(f.dir.path()).mkpath(QStringLiteral("fare"));
         QFile file(f.path(QStringLiteral("fare/1.hy3")));
         file.open(QIODevice::WriteOnly);
-        file.write(farefile::write(fullRoute()));
+        file.write(farefile::write(bench::numberedRoute()));
         file.close();
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
@@ -263,12 +245,12 @@ void scrollTenSeconds(benchmark::State& state, bool fullScreen) {
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, [line] { line->stopScroll(); });
         end.start(10000);
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = bench::cpuSeconds();
         const auto t0 = Steady::now();
         // Long enough to scroll; returns when the timer stops it.
         line->SetChimei(QStringLiteral("市役所前経由中央病院・総合運動公園・県立図書館行き"));
         const double wall = std::chrono::duration<double>(Steady::now() - t0).count();
-        const double cpu = cpuSeconds() - cpu0;
+        const double cpu = bench::cpuSeconds() - cpu0;
         const double hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
         int missed = 0;
         for (size_t i = 1; i < frames.size(); ++i)
@@ -294,16 +276,5 @@ BENCHMARK(BM_ScrollTenSeconds_1x)->UseManualTime()->Unit(benchmark::kSecond)->It
 } // namespace
 
 int main(int argc, char** argv) {
-    // A screen where 4x is the largest whole scale that fits, unless a platform was chosen.
-    QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile f(config);
-        f.open(QIODevice::WriteOnly);
-        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
-                R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        f.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
-    return mirax::bench::headlessMain(argc, argv);
+    return mirax::bench::bigScreenMain(argc, argv);
 }

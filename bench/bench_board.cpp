@@ -1,6 +1,7 @@
 // Reading a full fare file into the route table, and steps of the board.
 #include "AllocCount.h"
 #include "BenchMain.h"
+#include "BenchRoutes.h"
 #include "BenchTiming.h"
 #include <QApplication>
 #include <QDir>
@@ -45,20 +46,6 @@ using mirax::bench::Steady;
 
 namespace {
 
-QList<RouteRecord> fullRoute() {
-    QList<RouteRecord> records;
-    for (int r = 1; r <= RouteTable::kRows; ++r) {
-        RouteRecord rec;
-        // Short names: a name that scrolls would hold the click until the next step.
-        rec.StopName = QStringLiteral("停留所%1").arg(r);
-        rec.TicketNumber = static_cast<qint16>(r);
-        for (int c = 1; c <= 150; ++c)
-            rec.Column[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((r + c) % 60));
-        records.append(rec);
-    }
-    return records;
-}
-
 // Waits take no time; the first turn of the event loop after a click marks the end
 // of the fare windows (the display yields just before the stop name).
 class StepClock final : public Clock {
@@ -84,7 +71,7 @@ void BM_ReadFareFile301(benchmark::State& state) {
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(farefile::write(fullRoute()));
+        f.write(farefile::write(bench::numberedRoute()));
     }
     auto table = std::make_unique<RouteTable>();
     std::vector<double> us;
@@ -106,7 +93,7 @@ BENCHMARK(BM_ReadFareFile301)->UseManualTime()->Unit(benchmark::kMicrosecond)->I
 
 // The same without the file system: bytes already in memory to the filled table.
 void BM_FareBytesToTable301(benchmark::State& state) {
-    const QByteArray bytes = farefile::write(fullRoute());
+    const QByteArray bytes = farefile::write(bench::numberedRoute());
     auto table = std::make_unique<RouteTable>();
     std::vector<double> us;
     for (auto _ : state) {
@@ -133,7 +120,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
         {
             QFile file(f.path(QStringLiteral("fare/1.hy3")));
             file.open(QIODevice::WriteOnly);
-            file.write(farefile::write(fullRoute()));
+            file.write(farefile::write(bench::numberedRoute()));
         }
         frmCtl* ctl = f.app->ctl;
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));

@@ -29,12 +29,6 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 // Counts the paints of the line (at one to one) and, when asked, whether each showed new pixels.
 class LinePaints final : public QObject {
   public:
@@ -100,12 +94,12 @@ void scroll(benchmark::State& state, bool fullScreen, bool compare) {
         end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, [line] { line->stopScroll(); });
         end.start(8000);
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = bench::cpuSeconds();
         const auto t0 = Steady::now();
         // Long enough to scroll for the whole run; returns when the timer stops it.
         line->SetChimei(QStringLiteral("市役所前経由中央病院・総合運動公園・県立図書館行き"));
         const double wall = std::chrono::duration<double>(Steady::now() - t0).count();
-        const double cpu = cpuSeconds() - cpu0;
+        const double cpu = bench::cpuSeconds() - cpu0;
         if (linePaints) {
             frames = linePaints->frames;
             unchanged = linePaints->unchanged;
@@ -141,16 +135,5 @@ BENCHMARK(BM_ScrollSpeed1_4xFullScreen_Cpu)->UseManualTime()->Unit(benchmark::kS
 } // namespace
 
 int main(int argc, char** argv) {
-    // A screen where 4x is the largest whole scale that fits, unless a platform was chosen.
-    QTemporaryDir dir;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        QFile f(config);
-        f.open(QIODevice::WriteOnly);
-        f.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
-                R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        f.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    }
-    return mirax::bench::headlessMain(argc, argv);
+    return mirax::bench::bigScreenMain(argc, argv);
 }

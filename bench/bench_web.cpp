@@ -9,6 +9,7 @@
 //   own receiving is counted in, so it is an upper bound for the board), and the frames the
 //   board paints a second in both: it must not slow.
 #include "BenchMain.h"
+#include "BenchRoutes.h"
 #include "BenchTiming.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,19 +64,6 @@ class BenchClock final : public Clock {
     bool m_fast = true;
 };
 
-QList<RouteRecord> route() {
-    QList<RouteRecord> records;
-    for (int r = 1; r <= 20; ++r) {
-        RouteRecord rec;
-        rec.StopName = QStringLiteral("停留所%1").arg(r);
-        rec.TicketNumber = static_cast<qint16>(r);
-        for (int c = 1; c <= 150; ++c)
-            rec.Column[static_cast<size_t>(c)] = static_cast<qint16>(170 + 10 * ((r + c) % 60));
-        records.append(rec);
-    }
-    return records;
-}
-
 struct Board {
     BenchClock clock;
     test::BoardFixture f;
@@ -86,7 +74,7 @@ struct Board {
         QDir(f.dir.path()).mkpath(QStringLiteral("fare"));
         QFile file(f.path(QStringLiteral("fare/1.hy3")));
         file.open(QIODevice::WriteOnly);
-        file.write(farefile::write(route()));
+        file.write(farefile::write(bench::numberedRoute(20)));
         file.close();
         test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
         f.app->operations()->setRoute(1, 1);
