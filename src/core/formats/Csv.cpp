@@ -179,6 +179,14 @@ QString CsvTable::text(int column) const {
     return s;
 }
 
+QByteArrayView trimmedField(QByteArrayView v) {
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
+        v = v.sliced(1);
+    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
+        v.chop(1);
+    return v;
+}
+
 QByteArray csvField(QByteArrayView value, bool alwaysQuote) {
     bool quote = alwaysQuote;
     for (char c : value)

@@ -116,4 +116,7 @@ class CsvTable {
 // A field for writing: quoted when `alwaysQuote` or when it holds a comma, quote or line break.
 QByteArray csvField(QByteArrayView value, bool alwaysQuote = false);
 
+// A field without the spaces and tabs around it (feeds pad their columns).
+QByteArrayView trimmedField(QByteArrayView v);
+
 } // namespace mirax::route

@@ -50,17 +50,9 @@ class Interner {
     std::vector<QByteArray> m_keys;
 };
 
-QByteArrayView trimmed(QByteArrayView v) {
-    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
-        v.chop(1);
-    return v;
-}
-
 // A non-negative whole number; -1 when `v` is not one or is too large.
 qint64 wholeNumber(QByteArrayView v) {
-    v = trimmed(v);
+    v = trimmedField(v);
     if (v.isEmpty() || v.size() > 12) return -1;
     qint64 n = 0;
     for (char c : v) {
@@ -72,7 +64,7 @@ qint64 wholeNumber(QByteArrayView v) {
 
 // True when `v` is a minus sign and a whole number: a number, but one below 0.
 bool negativeNumber(QByteArrayView v) {
-    v = trimmed(v);
+    v = trimmedField(v);
     return v.size() > 1 && v.front() == '-' && wholeNumber(v.sliced(1)) >= 0;
 }
 
@@ -102,7 +94,7 @@ std::vector<std::vector<StopTime>> readStopTimes(const GtfsFeed& feed, const Int
         if (trip < 0) continue;
         const qint64 seq = wholeNumber(t->value(cSeq));
         if (negativeNumber(t->value(cSeq)))
-            t->fail(QStringLiteral("stop_sequence %1 is negative").arg(str(trimmed(t->value(cSeq)))));
+            t->fail(QStringLiteral("stop_sequence %1 is negative").arg(str(trimmedField(t->value(cSeq)))));
         if (seq < 0 || seq > std::numeric_limits<int>::max())
             t->fail(QStringLiteral("stop_sequence \"%1\" is not a whole number").arg(str(t->value(cSeq))));
         const QByteArrayView stop = t->value(cStop);
@@ -183,9 +175,9 @@ std::vector<NamedStop> readStops(const GtfsFeed& feed, const Interner& stops, co
             if (info.contains(s))
                 t->fail(QStringLiteral("stop_id %1 appears a second time").arg(str(t->value(cId))));
             fileText(*t, cName, "stop_name");
-            info.insert(s,
-                        StopInfo{true, t->value(cName).toByteArray(), trimmed(t->value(cZone)).toByteArray(),
-                                 trimmed(t->value(cParent)).toByteArray()});
+            info.insert(s, StopInfo{true, t->value(cName).toByteArray(),
+                                    trimmedField(t->value(cZone)).toByteArray(),
+                                    trimmedField(t->value(cParent)).toByteArray()});
             lines.insert(s, t->line());
         }
     }
@@ -241,7 +233,7 @@ QString quoted(const QString& s) {
 
 // A price as a fare column holds it: whole yen, 0 … 32767.
 int priceOf(const CsvTable& t, int column) {
-    QByteArrayView v = trimmed(t.value(column));
+    QByteArrayView v = trimmedField(t.value(column));
     const qsizetype dot = v.indexOf('.');
     if (dot >= 0) {
         for (char c : v.sliced(dot + 1))
@@ -249,7 +241,8 @@ int priceOf(const CsvTable& t, int column) {
                 t.fail(QStringLiteral("price \"%1\" is not a whole number of yen").arg(str(t.value(column))));
         v = v.first(dot);
     }
-    if (negativeNumber(v)) t.fail(QStringLiteral("price %1 is negative").arg(str(trimmed(t.value(column)))));
+    if (negativeNumber(v))
+        t.fail(QStringLiteral("price %1 is negative").arg(str(trimmedField(t.value(column)))));
     const qint64 n = wholeNumber(v);
     if (n < 0) t.fail(QStringLiteral("price \"%1\" is not a number").arg(str(t.value(column))));
     if (n > std::numeric_limits<qint16>::max())
@@ -266,7 +259,7 @@ QHash<QString, QString> readTranslations(const GtfsFeed& feed, const QHash<QStri
     if (!feed.hasTable(kTranslations)) return readings;
     const auto t = feed.table(kTranslations);
     const auto isKana = [language](QByteArrayView lang) {
-        return trimmed(lang).compare(language, Qt::CaseInsensitive) == 0;
+        return trimmedField(lang).compare(language, Qt::CaseInsensitive) == 0;
     };
     QSet<QString> names;
     for (const QString& n : nameOfStop)
@@ -579,17 +572,17 @@ Fares fareStops(const GtfsFeed& feed, const QString& routeIdText, Zones& zones) 
         const int cFare = t->require("fare_id"), cRoute = t->find("route_id"), cOrigin = t->find("origin_id"),
                   cDest = t->find("destination_id"), cContains = t->find("contains_id");
         while (t->next()) {
-            const QByteArrayView r = trimmed(t->value(cRoute));
+            const QByteArrayView r = trimmedField(t->value(cRoute));
             if (!r.isEmpty() && r != routeId) continue;
-            if (!trimmed(t->value(cContains)).isEmpty()) {
+            if (!trimmedField(t->value(cContains)).isEmpty()) {
                 ++out.containsRules;
                 continue;
             }
-            const QByteArrayView o = trimmed(t->value(cOrigin)), d = trimmed(t->value(cDest));
+            const QByteArrayView o = trimmedField(t->value(cOrigin)), d = trimmedField(t->value(cDest));
             const int oz = o.isEmpty() ? -1 : zones.ids.find(o);
             const int dz = d.isEmpty() ? -1 : zones.ids.find(d);
             if ((!o.isEmpty() && oz < 0) || (!d.isEmpty() && dz < 0)) continue;
-            rules.push_back({fareIds.add(trimmed(t->value(cFare))), oz, dz, t->line()});
+            rules.push_back({fareIds.add(trimmedField(t->value(cFare))), oz, dz, t->line()});
         }
     }
     std::vector<int> price(size_t(fareIds.size()), -1);
@@ -597,7 +590,7 @@ Fares fareStops(const GtfsFeed& feed, const QString& routeIdText, Zones& zones) 
         const auto t = feed.table(kFareAttributes);
         const int cFare = t->require("fare_id"), cPrice = t->require("price");
         while (t->next()) {
-            const int f = fareIds.find(trimmed(t->value(cFare)));
+            const int f = fareIds.find(trimmedField(t->value(cFare)));
             if (f < 0) continue;
             if (price[size_t(f)] >= 0)
                 t->fail(QStringLiteral("fare_id %1 appears a second time").arg(str(fareIds.key(f))));

@@ -14,14 +14,6 @@ const QString kTrips = QStringLiteral("trips.txt");
 const QString kStopTimes = QStringLiteral("stop_times.txt");
 const QString kStops = QStringLiteral("stops.txt");
 
-QByteArrayView trimmed(QByteArrayView v) {
-    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\t'))
-        v = v.sliced(1);
-    while (!v.isEmpty() && (v.back() == ' ' || v.back() == '\t'))
-        v.chop(1);
-    return v;
-}
-
 struct Row {
     qint64 sequence;
     QByteArray stop;
@@ -30,7 +22,7 @@ struct Row {
 
 // A time cell of stop_times.txt: empty is -1, anything else must be a time.
 int timeOf(const CsvTable& t, int column, const char* name) {
-    const QByteArrayView v = trimmed(t.value(column));
+    const QByteArrayView v = trimmedField(t.value(column));
     if (v.isEmpty()) return -1;
     const int s = drive::parseTripTime(QString::fromUtf8(v));
     if (s < 0)
@@ -63,7 +55,7 @@ TripTimesResult readTripTimes(const GtfsFeed& feed, const BuiltRoute& route, con
             while (t->next()) {
                 const QByteArray trip = t->value(cTrip).toByteArray();
                 if (!trips.contains(trip)) continue;
-                byTrip[trip].push_back(Row{trimmed(t->value(cSeq)).toLongLong(),
+                byTrip[trip].push_back(Row{trimmedField(t->value(cSeq)).toLongLong(),
                                            t->value(cStop).toByteArray(), timeOf(*t, cArr, "arrival_time"),
                                            timeOf(*t, cDep, "departure_time")});
             }
@@ -125,8 +117,8 @@ TripTimesResult readTripTimes(const GtfsFeed& feed, const BuiltRoute& route, con
             while (t->next()) {
                 const QString id = QString::fromUtf8(t->value(cId));
                 if (!wanted.contains(id) || position.contains(id)) continue;
-                const QString lat = QString::fromUtf8(trimmed(t->value(cLat)));
-                const QString lon = QString::fromUtf8(trimmed(t->value(cLon)));
+                const QString lat = QString::fromUtf8(trimmedField(t->value(cLat)));
+                const QString lon = QString::fromUtf8(trimmedField(t->value(cLon)));
                 if (lat.isEmpty() || lon.isEmpty()) {
                     position.insert(id, {});
                     continue;
