@@ -1,11 +1,6 @@
 #include "app/DriveHost.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
 #include <cstdio>
 
 #include "app/App.h"
@@ -108,25 +103,23 @@ void DriveHost::addGpsPage() {
         if (mode != m_gpsMode) return;
         const bool nmea = m_gpsPage->source() == GpsDrivePage::Source::Nmea;
         if (nmea && m_gpsPage->sourceText().isEmpty()) {
-            m_window->messageLabel->setText(
-                QStringLiteral("NMEA の受信元 (デバイスかファイル) を入力してください。"));
+            m_window->showMessage(QStringLiteral("NMEA の受信元 (デバイスかファイル) を入力してください。"));
             return;
         }
-        m_window->logView->clear();
-        const QString error =
-            startGps(m_window->route(), nmea ? QString() : m_gpsPage->sourceText(),
-                     nmea ? m_gpsPage->sourceText() : QString(), m_window->speedBox->value());
-        m_window->messageLabel->setText(error);
+        m_window->clearLog();
+        const QString error = startGps(m_window->route(), nmea ? QString() : m_gpsPage->sourceText(),
+                                       nmea ? m_gpsPage->sourceText() : QString(), m_window->speed());
+        m_window->showMessage(error);
     });
     connect(m_window, &DriveWindow::stopRequested, this, [this](int mode) {
         if (mode == m_gpsMode) m_gps.stop();
     });
-    connect(m_window->modeList, &QComboBox::currentIndexChanged, this, &DriveHost::showGps);
+    connect(m_window, &DriveWindow::modeChanged, this, &DriveHost::showGps);
     if (m_gps.phase() != drive::GpsDrive::Phase::Idle) {
         m_gpsPage->setSource(m_gpsFromNmea ? GpsDrivePage::Source::Nmea : GpsDrivePage::Source::Gpsd,
                              m_gpsSource);
-        m_window->modeList->setCurrentIndex(m_gpsMode);
-        m_window->speedBox->setValue(m_gpsSpeed);
+        m_window->setMode(m_gpsMode);
+        m_window->setSpeed(m_gpsSpeed);
         for (const QString& line : m_gps.log())
             m_window->appendLog(line);
     }
@@ -135,27 +128,22 @@ void DriveHost::addGpsPage() {
 
 void DriveHost::showGps() {
     if (m_gpsPage) m_gpsPage->setFixText(m_gps.fixText());
-    if (!m_window || m_window->modeList->currentIndex() != m_gpsMode) return;
+    if (!m_window || m_window->mode() != m_gpsMode) return;
     const bool active = m_gps.active();
-    m_window->startButton->setEnabled(!active && !m_timetable.active());
-    m_window->pauseButton->setEnabled(false);
-    m_window->stopButton->setEnabled(active);
+    m_window->enableActions(!active && !m_timetable.active(), false, active);
     const drive::PositionFix& fix = m_gps.lastFix();
-    m_window->clockLabel->setText(fix.time.isValid()
-                                      ? fix.time.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
-                                      : QStringLiteral("--:--:--"));
+    const QString clock = fix.time.isValid() ? fix.time.toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+                                             : QStringLiteral("--:--:--");
     const BoardState st = m_app.operations() ? m_app.operations()->state() : BoardState{};
+    QString next, left;
     if (m_gps.phase() == drive::GpsDrive::Phase::Ended) {
-        m_window->nextLabel->setText(QStringLiteral("運行終了"));
-        m_window->leftLabel->clear();
+        next = QStringLiteral("運行終了");
     } else if (active && st.record > 0) {
-        m_window->nextLabel->setText(QStringLiteral("%1 %2").arg(st.record).arg(st.stopName));
+        next = QStringLiteral("%1 %2").arg(st.record).arg(st.stopName);
         const double metres = m_gps.metresTo(st.record);
-        m_window->leftLabel->setText(metres < 0 ? QString() : QStringLiteral("%1 m").arg(qRound(metres)));
-    } else {
-        m_window->nextLabel->clear();
-        m_window->leftLabel->clear();
+        if (metres >= 0) left = QStringLiteral("%1 m").arg(qRound(metres));
     }
+    m_window->showStatus(clock, next, left);
 }
 
 QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea, int speed) {

@@ -107,15 +107,16 @@ class TestDriveGps : public QObject {
         DriveWindow* w = f.app->driveHost()->openWindow();
         auto* page = w->findChild<GpsDrivePage*>();
         QVERIFY(page);
-        w->modeList->setCurrentIndex(w->modeList->findText("GPS"));
+        auto* modes = test::control<QComboBox>(w, "modeList");
+        modes->setCurrentIndex(modes->findText("GPS"));
         page->setSource(GpsDrivePage::Source::Nmea, file.fileName());
-        w->routeBox->setValue(57);
-        w->speedBox->setValue(10);
-        QTest::mouseClick(w->startButton, Qt::LeftButton);
+        test::control<QSpinBox>(w, "routeBox")->setValue(57);
+        test::control<QSpinBox>(w, "speedBox")->setValue(10);
+        QTest::mouseClick(test::control<QPushButton>(w, "startButton"), Qt::LeftButton);
         GpsDrive& gps = f.app->driveHost()->gps();
-        QVERIFY2(gps.running(), qPrintable(w->messageLabel->text()));
-        QVERIFY(!w->startButton->isEnabled());
-        QVERIFY(w->stopButton->isEnabled());
+        QVERIFY2(gps.running(), qPrintable(test::control<QLabel>(w, "messageLabel")->text()));
+        QVERIFY(!test::control<QPushButton>(w, "startButton")->isEnabled());
+        QVERIFY(test::control<QPushButton>(w, "stopButton")->isEnabled());
         QCOMPARE(f.ops().state().route, 57);
         auto* source = dynamic_cast<NmeaFileSource*>(&f.app->driveHost()->positionFeed()->source());
         QVERIFY(source);
@@ -124,16 +125,16 @@ class TestDriveGps : public QObject {
             source->pump();
             QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(page->fixLabel->text(), QStringLiteral("GPS: 測位中"));
+        QTRY_COMPARE(test::control<QLabel>(page, "gpsFixLabel")->text(), QStringLiteral("GPS: 測位中"));
         QCOMPARE(gps.log().value(0), QStringLiteral("06:16:00\t送り\t1\t川崎駅西口"));
-        QCOMPARE(w->logView->toPlainText(), gps.log().join(u'\n'));
-        QCOMPARE(w->clockLabel->text(), QStringLiteral("06:16:05"));
-        QCOMPARE(w->nextLabel->text(), QStringLiteral("1 川崎駅西口"));
-        QTest::mouseClick(w->stopButton, Qt::LeftButton);
+        QCOMPARE(test::control<QPlainTextEdit>(w, "logView")->toPlainText(), gps.log().join(u'\n'));
+        QCOMPARE(test::control<QLabel>(w, "clockLabel")->text(), QStringLiteral("06:16:05"));
+        QCOMPARE(test::control<QLabel>(w, "nextLabel")->text(), QStringLiteral("1 川崎駅西口"));
+        QTest::mouseClick(test::control<QPushButton>(w, "stopButton"), Qt::LeftButton);
         QCOMPARE(gps.phase(), GpsDrive::Phase::Ended);
         QVERIFY(gps.log().last().contains(QStringLiteral("\t中止\t1\t")));
         QCOMPARE(f.ops().state().record, 1);
-        QVERIFY(w->startButton->isEnabled());
+        QVERIFY(test::control<QPushButton>(w, "startButton")->isEnabled());
     }
 
     // The radii are settings of the window, kept with the board's view settings.
@@ -141,14 +142,14 @@ class TestDriveGps : public QObject {
         Route57 f;
         DriveWindow* w = f.app->driveHost()->openWindow();
         auto* page = w->findChild<GpsDrivePage*>();
-        page->arrivalBox->setValue(40);
-        page->departureBox->setValue(70);
+        test::control<QSpinBox>(page, "gpsArrivalBox")->setValue(40);
+        test::control<QSpinBox>(page, "gpsDepartureBox")->setValue(70);
         const ViewSettings saved = ViewSettings::load(f.app->viewSettingsPath);
         QCOMPARE(saved.gpsArrival, 40);
         QCOMPARE(saved.gpsDeparture, 70);
         // An arrival radius beyond the departure radius takes it along.
-        page->arrivalBox->setValue(90);
-        QCOMPARE(page->departureBox->value(), 90);
+        test::control<QSpinBox>(page, "gpsArrivalBox")->setValue(90);
+        QCOMPARE(test::control<QSpinBox>(page, "gpsDepartureBox")->value(), 90);
         QCOMPARE(f.app->form1->view().gpsDeparture, 90);
     }
 

@@ -122,6 +122,7 @@ DriveWindow::DriveWindow(TimetableDrive& drive, StopsLoader loader, QWidget* par
     m_ticker->setInterval(250);
     connect(m_ticker, &QTimer::timeout, this, &DriveWindow::refresh);
     connect(modeList, &QComboBox::currentIndexChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(modeList, &QComboBox::currentIndexChanged, this, &DriveWindow::modeChanged);
     connect(routeBox, &QSpinBox::editingFinished, this, &DriveWindow::loadTrips);
     connect(startButton, &QPushButton::clicked, this, [this] {
         if (modeList->currentIndex() == 0)
@@ -167,6 +168,42 @@ int DriveWindow::route() const {
 
 void DriveWindow::appendLog(const QString& line) {
     logView->appendPlainText(line);
+}
+
+int DriveWindow::mode() const {
+    return modeList->currentIndex();
+}
+
+void DriveWindow::setMode(int mode) {
+    modeList->setCurrentIndex(mode);
+}
+
+int DriveWindow::speed() const {
+    return speedBox->value();
+}
+
+void DriveWindow::setSpeed(int speed) {
+    speedBox->setValue(speed);
+}
+
+void DriveWindow::enableActions(bool start, bool pause, bool stop) {
+    startButton->setEnabled(start);
+    pauseButton->setEnabled(pause);
+    stopButton->setEnabled(stop);
+}
+
+void DriveWindow::showStatus(const QString& clock, const QString& next, const QString& left) {
+    clockLabel->setText(clock);
+    nextLabel->setText(next);
+    leftLabel->setText(left);
+}
+
+void DriveWindow::showMessage(const QString& text) {
+    messageLabel->setText(text);
+}
+
+void DriveWindow::clearLog() {
+    logView->clear();
 }
 
 void DriveWindow::loadTrips() {

@@ -41,6 +41,36 @@ class DriveWindow : public QWidget {
     // The drive's log line, as it appears in the window.
     void appendLog(const QString& line);
 
+    // The way of driving in front (0: the timetable's) and the speed, as the window shows them.
+    int mode() const;
+    void setMode(int mode);
+    int speed() const;
+    void setSpeed(int speed);
+    // For a mode page other than the timetable's: which of 開始, 一時停止 and 停止 take a
+    // press, and the status lines (時刻, 次, あと).
+    void enableActions(bool start, bool pause, bool stop);
+    void showStatus(const QString& clock, const QString& next, const QString& left);
+    // The line under the status: why a drive did not start, or what is missing.
+    void showMessage(const QString& text);
+    void clearLog();
+
+  signals:
+    // Start, pause and stop of a mode page other than the timetable's (index of the page).
+    void startRequested(int mode);
+    void pauseRequested(int mode);
+    void stopRequested(int mode);
+    void modeChanged(int mode);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void loadTrips();
+    void start();
+    void togglePause();
+    void refresh();
+
     QComboBox* modeList = nullptr; // 方式
     QSpinBox* routeBox = nullptr;
     QComboBox* tripList = nullptr; // trip_id with its first and last times
@@ -54,22 +84,6 @@ class DriveWindow : public QWidget {
     QLabel* leftLabel = nullptr;
     QLabel* messageLabel = nullptr;
     QPlainTextEdit* logView = nullptr;
-
-  signals:
-    // Start, pause and stop of a mode page other than the timetable's (index of the page).
-    void startRequested(int mode);
-    void pauseRequested(int mode);
-    void stopRequested(int mode);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-  private:
-    void loadTrips();
-    void start();
-    void togglePause();
-    void refresh();
 
     drive::TimetableDrive& m_drive;
     StopsLoader m_loader;

@@ -12,6 +12,7 @@
 namespace mirax {
 
 GpsDrivePage::GpsDrivePage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("GpsDrivePage"));
     auto* form = new QFormLayout(this);
     sourceList = new QComboBox(this);
     sourceList->setObjectName(QStringLiteral("gpsSourceList"));

@@ -29,15 +29,16 @@ class GpsDrivePage : public QWidget {
     // What the source last said (connected, cannot connect, …).
     void setSourceMessage(const QString& text);
 
+  signals:
+    void radiiChanged(int arrival, int departure);
+
+  private:
     QComboBox* sourceList = nullptr; // gpsd, NMEA
     QLineEdit* sourceEdit = nullptr;
     QSpinBox* arrivalBox = nullptr;   // 到着半径 (m)
     QSpinBox* departureBox = nullptr; // 出発半径 (m)
     QLabel* fixLabel = nullptr;
     QLabel* sourceLabel = nullptr;
-
-  signals:
-    void radiiChanged(int arrival, int departure);
 };
 
 } // namespace mirax
