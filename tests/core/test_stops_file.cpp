@@ -94,6 +94,71 @@ class TestStopsFile : public QObject {
         QVERIFY(found[0].reason.contains(QStringLiteral("Ryōgoku")));
     }
 
+    // Setting the English names changes only the fields of the names that change: every other
+    // byte stays (the feed's spacing, quoting, line endings, times as written), and a file from
+    // before the column gets it only when a name is set. Whatever is written reads back the same.
+    void settingEnglishNames_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray withColumn = file("record,stop_id,stop_name,lat,lon,stop_name_en,T1\r\n"
+                                           "1,A, 駅前 ,35.5,139.7,Ekimae,6:27:00\r\n"
+                                           "2,B,\"中町\",35.6, 139.681697 ,,06:29:00\r\n");
+        QTest::newRow("one name of two") << withColumn << QStringList{"Ekimae", "Nakamachi"}
+                                         << file("record,stop_id,stop_name,lat,lon,stop_name_en,T1\r\n"
+                                                 "1,A, 駅前 ,35.5,139.7,Ekimae,6:27:00\r\n"
+                                                 "2,B,\"中町\",35.6, 139.681697 ,\"Nakamachi\",06:29:00\r\n");
+        QTest::newRow("nothing changes") << withColumn << QStringList{" Ekimae ", ""} << withColumn;
+        QTest::newRow("a name emptied") << withColumn << QStringList{"", ""}
+                                        << file("record,stop_id,stop_name,lat,lon,stop_name_en,T1\r\n"
+                                                "1,A, 駅前 ,35.5,139.7,,6:27:00\r\n"
+                                                "2,B,\"中町\",35.6, 139.681697 ,,06:29:00\r\n");
+        QTest::newRow("comma, quote and line break")
+            << withColumn << QStringList{"Ekimae, \"North\"", "Naka\nmachi"}
+            << file("record,stop_id,stop_name,lat,lon,stop_name_en,T1\r\n"
+                    "1,A, 駅前 ,35.5,139.7,\"Ekimae, \"\"North\"\"\",6:27:00\r\n"
+                    "2,B,\"中町\",35.6, 139.681697 ,\"Naka\nmachi\",06:29:00\r\n");
+        // No byte order mark, LF, an empty line, a stop name over two lines, a row without a position.
+        const QByteArray old = "record,stop_id,stop_name,lat,lon,T1,T2\n"
+                               "1,A,\"駅前\n北口\",35.5,139.7,06:27:00,\n"
+                               "\n"
+                               "2,B,終点,,,06:40:00,07:40:00";
+        QTest::newRow("old file, no name") << old << QStringList{"", ""} << old;
+        QTest::newRow("old file gets the column")
+            << old << QStringList{"", "Terminus"}
+            << QByteArray("record,stop_id,stop_name,lat,lon,stop_name_en,T1,T2\n"
+                          "1,A,\"駅前\n北口\",35.5,139.7,,06:27:00,\n"
+                          "\n"
+                          "2,B,終点,,,\"Terminus\",06:40:00,07:40:00");
+        QTest::newRow("old file without trips")
+            << QByteArray("record,stop_id,stop_name,lat,lon\r\n1,A,駅前,,\r\n") << QStringList{"Ekimae"}
+            << QByteArray("record,stop_id,stop_name,lat,lon,stop_name_en\r\n1,A,駅前,,,\"Ekimae\"\r\n");
+    }
+    void settingEnglishNames() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, names);
+        QFETCH(QByteArray, after);
+        const std::optional<QByteArray> written = withEnglishNames(before, names);
+        QVERIFY(written);
+        QCOMPARE(*written, after);
+        const StopsFileResult was = readStopsFile(before, {}), now = readStopsFile(*written, {});
+        QVERIFY2(now.ok(), qPrintable(now.error ? now.error->text() : QString()));
+        QCOMPARE(now.table.trips, was.table.trips);
+        QCOMPARE(now.table.rows.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            StopRow expected = was.table.rows[i];
+            expected.stopNameEn = names[i].trimmed();
+            QCOMPARE(now.table.rows[i], expected);
+        }
+    }
+
+    void settingEnglishNamesRefuses() {
+        // Names for another number of rows, and bytes that are no stops file, are not guessed at.
+        QVERIFY(!withEnglishNames(file(kTwoTrips), {"A", "B"}));
+        QVERIFY(!withEnglishNames("record,stop_id\r\n1,A\r\n", {"A"}));
+        QVERIFY(!withEnglishNames({}, {}));
+    }
+
     void refusesWhatItCannotRead_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line");

@@ -70,8 +70,8 @@ class TestRouteDocument : public QObject {
         const RouteDocument::OpenResult r = doc.open(dir.filePath(QStringLiteral("57.hy3")), {});
         QVERIFY2(r.ok() && r.warning.isEmpty(), qPrintable(r.error + r.warning));
         QVERIFY(doc.hasStopsFile());
-        QCOMPARE(doc.stops().rows.size(), 21);
-        QCOMPARE(doc.stops().trips.size(), 3);
+        QCOMPARE(doc.stops.rows().size(), 21);
+        QCOMPARE(doc.stops.trips().size(), 3);
         QCOMPARE(doc.stopsPath(), dir.filePath(QStringLiteral("57Stops.csv")));
         QVERIFY(doc.save().isEmpty());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("57Stops.csv"))),
@@ -87,7 +87,7 @@ class TestRouteDocument : public QObject {
         const RouteDocument::OpenResult b = broken.open(dir.filePath(QStringLiteral("57.hy3")), {});
         QVERIFY(b.ok());
         QVERIFY2(b.warning.contains(QStringLiteral("停留所データ")), qPrintable(b.warning));
-        QVERIFY(broken.stops().rows.isEmpty());
+        QVERIFY(broken.stops.rows().isEmpty());
         QVERIFY(broken.save().isEmpty());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("57Stops.csv"))), QByteArray("record,stop_id\r\n"));
         // A route without one writes none.

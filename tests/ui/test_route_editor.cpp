@@ -12,6 +12,7 @@
 
 #include "TestMain.h"
 #include "app/CommandLine.h"
+#include "core/drive/StopsFile.h"
 #include "core/route/GtfsRoute.h"
 #include "core/text/Cp932.h"
 #include "devices/sound/mdlQ_Tape.h"
@@ -585,6 +586,203 @@ class TestRouteEditor : public QObject {
         QVERIFY(e->importGtfs());
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         QCOMPARE(e->doc.fares.rows().first().StopName, QStringLiteral("本町"));
+    }
+
+    // The English names of the stops page are typed, undone and saved with the route; the stops
+    // file keeps every other byte, and what it holds reads back as typed.
+    void englishNamesAreEditedAndSaved() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57tp.csv", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        const QByteArray original = f.read(examples(QStringLiteral("57stops.csv")));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        auto* view = test::control<EditorTableView>(e, "stopsView");
+        QCOMPARE(e->doc.stops.cellText(0, StopsTableModel::kEnglishColumn),
+                 QStringLiteral("Kawasaki Station West Gate"));
+
+        f.typeInto(view, 1, StopsTableModel::kEnglishColumn, QStringLiteral("Minami-Saiwaicho 2-chome"));
+        QVERIFY(e->isWindowModified());
+        // Enter went down a row, as on the other pages.
+        QCOMPARE(view->currentIndex().row(), 2);
+        QVERIFY(e->save());
+        QByteArray expected = original;
+        expected.replace("139.690039,,06:29:00", "139.690039,\"Minami-Saiwaicho 2-chome\",06:29:00");
+        QVERIFY(expected != original);
+        QCOMPARE(f.read(f.fare(QStringLiteral("57stops.csv"))), expected);
+        QCOMPARE(f.read(f.fare(QStringLiteral("57.hy3"))), f.read(examples(QStringLiteral("57.hy3"))));
+        QCOMPARE(drive::loadStopsFile(f.fare(QStringLiteral("57stops.csv"))).table.rows[1].stopNameEn,
+                 QStringLiteral("Minami-Saiwaicho 2-chome"));
+
+        // Undo restores the name and the saved state; saved again, the file is as the feed made it.
+        QTest::keySequence(view, QKeySequence::Undo);
+        QVERIFY(e->doc.stops.cellText(1, StopsTableModel::kEnglishColumn).isEmpty());
+        QVERIFY(e->isWindowModified());
+        QVERIFY(e->save());
+        QCOMPARE(f.read(f.fare(QStringLiteral("57stops.csv"))), original);
+
+        // A column of names pasted from a spreadsheet is one change, quoted where it must be.
+        QApplication::clipboard()->setText(
+            QStringLiteral("Minami-Saiwaicho, 2-chome\n\"Say \"\"Hi\"\"\"\n\"Two\nLines\"\n"));
+        view->setCurrentIndex(e->doc.stops.index(1, StopsTableModel::kEnglishColumn));
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(e->doc.stops.cellText(3, StopsTableModel::kEnglishColumn), QStringLiteral("Two\nLines"));
+        QVERIFY(e->save());
+        const drive::StopsFileResult back = drive::loadStopsFile(f.fare(QStringLiteral("57stops.csv")));
+        QVERIFY(back.ok());
+        QCOMPARE(back.table.rows[1].stopNameEn, QStringLiteral("Minami-Saiwaicho, 2-chome"));
+        QCOMPARE(back.table.rows[2].stopNameEn, QStringLiteral("Say \"Hi\""));
+        QCOMPARE(back.table.rows[3].stopNameEn, QStringLiteral("Two\nLines"));
+        for (qsizetype i = 0; i < back.table.rows.size(); ++i)
+            QCOMPARE(back.table.rows[i].stopNameEn, e->doc.stops.rows()[i].stopNameEn);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QVERIFY(e->doc.stops.cellText(3, StopsTableModel::kEnglishColumn).isEmpty());
+
+        // Closing with the change unsaved asks, and Yes saves it.
+        MessageBox::clearShown();
+        MessageBox::queueChoice(MessageBox::Choice::Yes);
+        e->close();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::shown()[0].text.contains(QStringLiteral("保存しますか")));
+        QCOMPARE(f.read(f.fare(QStringLiteral("57stops.csv"))), original);
+    }
+
+    // Only the English names change on the stops page: the feed's columns and its rows stay.
+    void stopsPageKeepsTheFeedsColumns() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        auto* view = test::control<EditorTableView>(e, "stopsView");
+        const QList<drive::StopRow> rows = e->doc.stops.rows();
+
+        // A key on a stop name opens no editor.
+        view->setCurrentIndex(e->doc.stops.index(0, StopsTableModel::kNameColumn));
+        f.typeText(view, QStringLiteral("x"));
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        // Delete on a selection across the row empties only the English name.
+        view->selectionModel()->select(QItemSelection(e->doc.stops.index(0, 0), e->doc.stops.index(0, 8)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QVERIFY(e->doc.stops.cellText(0, StopsTableModel::kEnglishColumn).isEmpty());
+        QCOMPARE(e->doc.stops.cellText(0, StopsTableModel::kNameColumn), rows[0].stopName);
+        // A paste that would change a time is refused whole, naming the column.
+        QApplication::clipboard()->setText(QStringLiteral("Kawasaki\t06:00:00\n"));
+        view->setCurrentIndex(e->doc.stops.index(0, StopsTableModel::kEnglishColumn));
+        MessageBox::clearShown();
+        e->paste();
+        QVERIFY2(lastMessage().contains(e->doc.stops.trips()[0]), qPrintable(lastMessage()));
+        QVERIFY(e->doc.stops.cellText(0, StopsTableModel::kEnglishColumn).isEmpty());
+        // The row actions have nothing to do here.
+        for (const char* name : {"actInsertRows", "actRemoveRows", "actMoveUp", "actMoveDown"})
+            QVERIFY2(!test::control<QAction>(e, name)->isEnabled(), name);
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(e->doc.stops.storedRowCount(), rows.size());
+        QCOMPARE(e->doc.stops.rowCount(), rows.size()); // and no row to type a new stop into
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(0);
+        QVERIFY(test::control<QAction>(e, "actRemoveRows")->isEnabled());
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(e->doc.stops.rows(), rows);
+    }
+
+    // An English name code page 932 cannot hold is marked as `check` marks it, and saving asks.
+    void englishNameOutsideCodePage932IsMarked() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        QCOMPARE(test::control<QLabel>(e, "findingsLabel")->text(), QStringLiteral("確認: 指摘なし"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        auto* view = test::control<EditorTableView>(e, "stopsView");
+        f.typeInto(view, 1, StopsTableModel::kEnglishColumn, QStringLiteral("Ryōgoku"));
+        const QModelIndex marked = e->doc.stops.index(1, StopsTableModel::kEnglishColumn);
+        QVERIFY(marked.data(Qt::BackgroundRole).isValid());
+        QVERIFY2(marked.data(Qt::ToolTipRole).toString().contains(QStringLiteral("code page 932")),
+                 qPrintable(marked.data(Qt::ToolTipRole).toString()));
+        QCOMPARE(test::control<QLabel>(e, "findingsLabel")->text(), QStringLiteral("確認: 指摘 1件"));
+        QVERIFY(test::control<QLabel>(e, "findingsLabel")->toolTip().contains(QStringLiteral("Ryōgoku")));
+
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(false);
+        QVERIFY(!e->save());
+        QCOMPARE(f.read(f.fare(QStringLiteral("57stops.csv"))),
+                 f.read(examples(QStringLiteral("57stops.csv"))));
+        MessageBox::queueAnswer(true); // the file itself holds it (UTF-8): saved when the user says so
+        QVERIFY(e->save());
+        QCOMPARE(drive::loadStopsFile(f.fare(QStringLiteral("57stops.csv"))).table.rows[1].stopNameEn,
+                 QStringLiteral("Ryōgoku"));
+
+        f.typeInto(view, 1, StopsTableModel::kEnglishColumn, QStringLiteral("Ryogoku"));
+        QVERIFY(!marked.data(Qt::BackgroundRole).isValid());
+        QCOMPARE(test::control<QLabel>(e, "findingsLabel")->text(), QStringLiteral("確認: 指摘なし"));
+    }
+
+    // A route without a stops file has nothing to edit there and is saved without one; a stops
+    // file from before the English names gets their column only once a name is typed.
+    void routesWithoutEnglishNames() {
+        EditorFixture f;
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("1.hy3"))));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("1.hy3"))));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        QCOMPARE(e->doc.stops.rowCount(), 0);
+        QVERIFY(test::control<QTabWidget>(e, "tabs")->tabToolTip(2).contains(QStringLiteral("ありません")));
+        QApplication::clipboard()->setText(QStringLiteral("Somewhere\n"));
+        e->paste();
+        QVERIFY(!e->isWindowModified());
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("新駅"));
+        QVERIFY(e->save());
+        QCOMPARE(QDir(f.fare(QString())).entryList({QStringLiteral("*stops*")}, QDir::Files), QStringList());
+
+        // The same stops and an old stops file for them.
+        QVERIFY(QFile::copy(examples(QStringLiteral("1.hy3")), f.fare(QStringLiteral("3.hy3"))));
+        const int stops = e->doc.fares.storedRowCount();
+        QByteArray old = "record,stop_id,stop_name,lat,lon,T1\r\n";
+        for (int i = 1; i <= stops; ++i)
+            old += QByteArray::number(i) + ",S" + QByteArray::number(i) + ",name,35.5,139.7,06:00:00\r\n";
+        f.write(f.fare(QStringLiteral("3stops.csv")), old);
+        QVERIFY(e->openFile(f.fare(QStringLiteral("3.hy3"))));
+        QCOMPARE(e->doc.stops.rowCount(), stops);
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("始発"));
+        QVERIFY(e->save());
+        QCOMPARE(f.read(f.fare(QStringLiteral("3stops.csv"))), old);
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        f.typeInto(test::control<EditorTableView>(e, "stopsView"), 2, StopsTableModel::kEnglishColumn,
+                   QStringLiteral("Terminus"));
+        QVERIFY(e->save());
+        QByteArray expected = old;
+        expected.replace(",06:00:00\r\n", ",,06:00:00\r\n").replace("lon,T1", "lon,stop_name_en,T1");
+        expected.replace("3,S3,name,35.5,139.7,,", "3,S3,name,35.5,139.7,\"Terminus\",");
+        QCOMPARE(f.read(f.fare(QStringLiteral("3stops.csv"))), expected);
+    }
+
+    // The stops file is written with the other two or not at all.
+    void failedStopsFileSaveKeepsAllThree() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57tp.csv", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        const QString victim = f.path(QStringLiteral("victim"));
+        f.write(victim, "victim");
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        f.typeInto(test::control<EditorTableView>(e, "fareView"), 0, 0, QStringLiteral("川崎駅"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        f.typeInto(test::control<EditorTableView>(e, "stopsView"), 0, StopsTableModel::kEnglishColumn,
+                   QStringLiteral("Kawasaki Station"));
+        QVERIFY(QFile::remove(f.fare(QStringLiteral("57stops.csv"))));
+        QVERIFY(QFile::link(victim, f.fare(QStringLiteral("57stops.csv"))));
+        MessageBox::clearShown();
+        QVERIFY(!e->save());
+        QVERIFY2(lastMessage().contains(QStringLiteral("57stops.csv")), qPrintable(lastMessage()));
+        QVERIFY(e->doc.isModified());
+        QCOMPARE(f.read(victim), QByteArray("victim"));
+        QCOMPARE(f.read(f.fare(QStringLiteral("57.hy3"))), f.read(examples(QStringLiteral("57.hy3"))));
+        QCOMPARE(f.read(f.fare(QStringLiteral("57tp.csv"))), f.read(examples(QStringLiteral("57tp.csv"))));
     }
 
     void csvRoundTrip() {

@@ -209,6 +209,110 @@ StopsFileResult readStopsFile(const QByteArray& bytes, const QString& fileName) 
     return result;
 }
 
+namespace {
+
+struct FieldSpan {
+    qsizetype begin = 0, end = 0;
+};
+
+qsizetype lineEndLength(const QByteArray& b, qsizetype p) {
+    return b[p] == '\r' && p + 1 < b.size() && b[p + 1] == '\n' ? 2 : 1;
+}
+
+// Where each field of each record lies, split as CsvReader splits them; for bytes it has
+// read without an error.
+QList<QList<FieldSpan>> recordSpans(const QByteArray& b) {
+    QList<QList<FieldSpan>> out;
+    const qsizetype n = b.size();
+    qsizetype p = b.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (p < n) {
+        if (b[p] == '\r' || b[p] == '\n') { // a line with no characters
+            p += lineEndLength(b, p);
+            continue;
+        }
+        QList<FieldSpan> fields;
+        for (;;) {
+            const qsizetype begin = p;
+            if (p < n && b[p] == '"') {
+                for (++p; p < n; ++p) {
+                    if (b[p] != '"') continue;
+                    if (p + 1 < n && b[p + 1] == '"') {
+                        ++p;
+                        continue;
+                    }
+                    break;
+                }
+                ++p; // past the closing quote
+            } else {
+                while (p < n && b[p] != ',' && b[p] != '\r' && b[p] != '\n')
+                    ++p;
+            }
+            fields.append({begin, qMin(p, n)});
+            if (p < n && b[p] == ',') {
+                ++p;
+                continue;
+            }
+            break;
+        }
+        out.append(fields);
+        if (p < n) p += lineEndLength(b, p);
+    }
+    return out;
+}
+
+// A field's bytes as the reader gives them, without its quotes.
+QByteArray fieldBytes(const QByteArray& b, FieldSpan f) {
+    QByteArray raw = b.mid(f.begin, f.end - f.begin);
+    if (raw.startsWith('"') && raw.size() >= 2) raw = raw.mid(1, raw.size() - 2).replace("\"\"", "\"");
+    return raw;
+}
+
+QByteArray englishCell(const QString& name) {
+    return cell(name, !name.isEmpty());
+}
+
+} // namespace
+
+std::optional<QByteArray> withEnglishNames(const QByteArray& bytes, const QStringList& names) {
+    const StopsFileResult read = readStopsFile(bytes, QString());
+    if (!read.ok() || read.table.rows.size() != names.size()) return std::nullopt;
+    const QList<QList<FieldSpan>> records = recordSpans(bytes);
+    if (records.size() != names.size() + 1) return std::nullopt;
+    const QList<FieldSpan>& header = records.first();
+    const bool hasEnglish =
+        header.size() > kFixed &&
+        fieldBytes(bytes, header[kFixed]).trimmed().compare(kEnglishColumn, Qt::CaseInsensitive) == 0;
+    bool changes = false;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        changes = changes || names[i].trimmed() != read.table.rows[i].stopNameEn;
+    if (!changes) return bytes;
+
+    QByteArray out;
+    out.reserve(bytes.size() + names.size() * 24);
+    qsizetype copied = 0;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const QList<FieldSpan>& fields = records[k];
+        if (fields.size() < kFixed + (hasEnglish ? 1 : 0)) return std::nullopt;
+        if (hasEnglish) {
+            if (k == 0) continue;
+            const QString name = names[k - 1].trimmed();
+            if (name == read.table.rows[k - 1].stopNameEn) continue; // kept as it was written
+            const FieldSpan f = fields[kFixed];
+            out += QByteArrayView(bytes).sliced(copied, f.begin - copied);
+            out += englishCell(name);
+            copied = f.end;
+        } else {
+            const qsizetype at = fields[kFixed - 1].end;
+            out += QByteArrayView(bytes).sliced(copied, at - copied);
+            out += ',' + (k == 0 ? QByteArray(kEnglishColumn.data(), kEnglishColumn.size())
+                                 : englishCell(names[k - 1].trimmed()));
+            copied = at;
+        }
+    }
+    out += QByteArrayView(bytes).sliced(copied);
+    return out;
+}
+
 StopsFileResult loadStopsFile(const QString& path) {
     const RegularFileRead read = readRegularFile(path, kMaxStopsFileBytes);
     if (read.ok()) return readStopsFile(read.bytes, path);

@@ -41,6 +41,8 @@ struct StopRow {
     double lon = 0;
     QList<int> times; // seconds per trip column; -1 where the cell is empty
     int line = 0;     // the file's line, for messages
+
+    bool operator==(const StopRow&) const = default;
 };
 
 struct StopsTable {
@@ -64,6 +66,12 @@ struct StopsFileRow {
 };
 QByteArray writeStopsFile(const QStringList& trips, const QList<StopsFileRow>& rows);
 QByteArray writeStopsFile(const StopsTable& table);
+
+// The same file with the English name of each row set to `names` (one per row, in order).
+// Only the stop_name_en field of a row whose name changes is rewritten; every other byte
+// stays as it was. A file without the column gets it, after lon, only when some name is
+// not empty. Nothing when readStopsFile does not read `bytes` or the row count differs.
+std::optional<QByteArray> withEnglishNames(const QByteArray& bytes, const QStringList& names);
 
 struct StopsFileResult {
     StopsTable table;

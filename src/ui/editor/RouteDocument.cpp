@@ -22,8 +22,9 @@ int routeNumberFromFileName(const QString& fileName) {
 RouteDocument::RouteDocument(QObject* parent) : QObject(parent) {
     undoGroup.addStack(fares.undoStack());
     undoGroup.addStack(tape.undoStack());
-    for (EditTableModel* model :
-         {static_cast<EditTableModel*>(&fares), static_cast<EditTableModel*>(&tape)}) {
+    undoGroup.addStack(stops.undoStack());
+    for (EditTableModel* model : {static_cast<EditTableModel*>(&fares), static_cast<EditTableModel*>(&tape),
+                                  static_cast<EditTableModel*>(&stops)}) {
         connect(model->undoStack(), &QUndoStack::cleanChanged, this, &RouteDocument::emitModified);
         connect(model->undoStack(), &QUndoStack::indexChanged, this, &RouteDocument::contentChanged);
         connect(model, &QAbstractItemModel::modelReset, this, &RouteDocument::contentChanged);
@@ -32,7 +33,7 @@ RouteDocument::RouteDocument(QObject* parent) : QObject(parent) {
 
 RouteDocument::~RouteDocument() {
     // The models' undo stacks signal as they go; nobody is listening by then.
-    for (QUndoStack* stack : {fares.undoStack(), tape.undoStack()})
+    for (QUndoStack* stack : {fares.undoStack(), tape.undoStack(), stops.undoStack()})
         disconnect(stack, nullptr, this, nullptr);
     disconnect(this, nullptr, nullptr, nullptr);
 }
@@ -46,13 +47,15 @@ void RouteDocument::emitModified() {
 }
 
 bool RouteDocument::isModified() const {
-    return m_numberChanged || !fares.undoStack()->isClean() || !tape.undoStack()->isClean();
+    return m_numberChanged || !fares.undoStack()->isClean() || !tape.undoStack()->isClean() ||
+           !stops.undoStack()->isClean();
 }
 
 void RouteDocument::setClean() {
     m_numberChanged = false;
     fares.undoStack()->setClean();
     tape.undoStack()->setClean();
+    stops.undoStack()->setClean();
     emitModified();
 }
 
@@ -67,7 +70,7 @@ void RouteDocument::newRoute(int number, const QString& fareFolder, const QStrin
     m_fareFileName.clear();
     m_stopsBytes.clear();
     m_stopsFileName.clear();
-    m_stops = {};
+    stops.setTable({});
     setClean();
     emit pathsChanged();
     emit contentChanged();
@@ -153,7 +156,7 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
 
     // The stops file beside the fare file.
     QByteArray stopsBytes;
-    drive::StopsTable stops;
+    drive::StopsTable stopsTable;
     const QString stopsFile =
         findFileNoCase(info.absolutePath(), drive::stopsFileName(number > 0 ? number : m_number));
     if (!stopsFile.isEmpty()) {
@@ -166,7 +169,7 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
             const drive::StopsFileResult parsed =
                 drive::readStopsFile(read.bytes, QFileInfo(stopsFile).fileName());
             if (parsed.ok())
-                stops = parsed.table;
+                stopsTable = parsed.table;
             else
                 warnings << QStringLiteral("停留所データ %1 が読めません(%2)。保存してもそのまま残します。")
                                 .arg(QDir::toNativeSeparators(stopsFile), parsed.error->text());
@@ -174,7 +177,7 @@ RouteDocument::OpenResult RouteDocument::open(const QString& farePath, const QSt
     }
     m_stopsBytes = stopsBytes;
     m_stopsFileName = stopsFile.isEmpty() ? QString() : QFileInfo(stopsFile).fileName();
-    m_stops = stops;
+    this->stops.setTable(stopsTable);
 
     fares.replaceAll(records, {});
     tape.replaceAll(entries, {});
@@ -233,7 +236,19 @@ QString RouteDocument::save() {
     QList<std::pair<QString, QByteArray>> files{{farePath(), farefile::write(fares.rows())}};
     if (!tape.rows().isEmpty()) files.append({tapePath(), route::writeTapeFile(tape.rows())});
     // The stops file goes with the route, in the same all-or-nothing write.
-    if (!m_stopsBytes.isEmpty()) files.append({stopsPath(), m_stopsBytes});
+    QByteArray stopsBytes = m_stopsBytes;
+    if (!m_stopsBytes.isEmpty() && stops.storedRowCount() > 0) {
+        QStringList names;
+        for (const drive::StopRow& r : stops.rows())
+            names << r.stopNameEn;
+        const std::optional<QByteArray> edited = drive::withEnglishNames(m_stopsBytes, names);
+        if (!edited)
+            return QStringLiteral(
+                       "停留所データ %1 に英語名を書き込めません(ファイルの形が読み込んだ時と違います)。")
+                .arg(QDir::toNativeSeparators(stopsPath()));
+        stopsBytes = *edited;
+    }
+    if (!stopsBytes.isEmpty()) files.append({stopsPath(), stopsBytes});
     if (const auto error = route::writeFilesTogether(files))
         return QStringLiteral("%1 に書き込めません: %2")
             .arg(QDir::toNativeSeparators(error->file), error->message);
@@ -244,6 +259,7 @@ QString RouteDocument::save() {
         QFile::remove(tapePath());
         m_tapeFileExisted = false;
     }
+    m_stopsBytes = stopsBytes;
     setClean();
     return {};
 }

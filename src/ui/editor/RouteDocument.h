@@ -1,7 +1,7 @@
 #pragma once
-// One route as the editor holds it: the fare file's records and the
-// announcement entries, their undo stacks, the route number and where the
-// two files live. No window: tests drive it directly.
+// One route as the editor holds it: the fare file's records, the
+// announcement entries and the stops file's rows, their undo stacks, the route
+// number and where the files live. No window: tests drive it directly.
 #include <QObject>
 #include <QString>
 #include <QUndoGroup>
@@ -19,6 +19,7 @@ class RouteDocument : public QObject {
 
     FareTableModel fares;
     TapeTableModel tape;
+    StopsTableModel stops; // the stops file's rows; empty when the route has none
     QUndoGroup undoGroup;
 
     // An empty route with `number`, to be saved in the given folders.
@@ -34,8 +35,8 @@ class RouteDocument : public QObject {
     // `tapeFolder`. The route number comes from the file name's digits.
     OpenResult open(const QString& farePath, const QString& tapeFolder);
 
-    // Writes both files (the announcement file only when there are entries, or one
-    // existed); empty on success, else why not.
+    // Writes the files (the announcement file only when there are entries, or one
+    // existed; the stops file when one was read); empty on success, else why not.
     QString save();
 
     int routeNumber() const { return m_number; }
@@ -44,10 +45,10 @@ class RouteDocument : public QObject {
     QString farePath() const;
     QString tapePath() const;
     // The stops file beside the fare file (times and positions of the route's trips): shown,
-    // not edited, and written back as it was read when the route is saved (under the new
-    // name when the route number changed). Empty when the route has none.
+    // its English names edited, and written back with the route (under the new name when the
+    // route number changed): byte for byte as it was read but for the English names changed.
+    // Empty when the route has none.
     QString stopsPath() const;
-    const drive::StopsTable& stops() const { return m_stops; }
     bool hasStopsFile() const { return !m_stopsBytes.isEmpty(); }
     QString fareFolder() const { return m_fareFolder; }
     QString tapeFolder() const { return m_tapeFolder; }
@@ -77,8 +78,7 @@ class RouteDocument : public QObject {
     QString m_tapeFileName;  // the existing announcement file's own name
     QByteArray m_stopsBytes; // the stops file as read, kept byte for byte
     QString m_stopsFileName; // its own name (57Stops.csv)
-    drive::StopsTable m_stops;
-    QString m_fareFileName; // the opened fare file's own name, when it names the route
+    QString m_fareFileName;  // the opened fare file's own name, when it names the route
     bool m_numberChanged = false;
     bool m_lastModified = false;
 };

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -235,16 +234,15 @@ void RouteEditor::createWidgets() {
     tapeView->setModel(&doc.tape);
     tapeLayout->addWidget(tapeView);
     tabs->addTab(tapePage, QStringLiteral("放送データ"));
-    stopsView = new QTableView(tabs);
+    stopsView = new EditorTableView(tabs);
     stopsView->setObjectName(QStringLiteral("stopsView"));
-    stopsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stopsView->verticalHeader()->hide(); // the record column numbers the rows
-    stopsView->setModel(new QStandardItemModel(stopsView));
+    stopsView->setModel(&doc.stops);
     tabs->addTab(stopsView, QStringLiteral("停留所・時刻"));
     layout->addWidget(tabs, 1);
     setCentralWidget(central);
 
-    for (EditorTableView* view : {fareView, tapeView}) {
+    for (EditorTableView* view : {fareView, tapeView, stopsView}) {
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -265,41 +263,31 @@ void RouteEditor::createWidgets() {
     connect(allColumns, &QCheckBox::toggled, this, &RouteEditor::setAllColumnsShown);
     connect(routeNumber, &QSpinBox::valueChanged, this, [this](int n) { doc.setRouteNumber(n); });
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        doc.undoGroup.setActiveStack(index == 1 ? doc.tape.undoStack() : doc.fares.undoStack());
+        doc.undoGroup.setActiveStack(currentModel()->undoStack());
         actListen->setEnabled(index == 1);
         actStopListening->setEnabled(index == 1);
         actAutoTape->setEnabled(index == 1);
         actFill->setEnabled(index == 0);
+        // The stops file's rows follow the fare file's records: none are added, removed or moved here.
+        for (QAction* a : {actInsertRows, actRemoveRows, actMoveUp, actMoveDown})
+            a->setEnabled(index != 2);
     });
     doc.undoGroup.setActiveStack(doc.fares.undoStack());
     actListen->setEnabled(false);
     actStopListening->setEnabled(false);
     actAutoTape->setEnabled(false);
     for (EditTableModel* model :
-         {static_cast<EditTableModel*>(&doc.fares), static_cast<EditTableModel*>(&doc.tape)})
+         {static_cast<EditTableModel*>(&doc.fares), static_cast<EditTableModel*>(&doc.tape),
+          static_cast<EditTableModel*>(&doc.stops)})
         connect(model, &EditTableModel::editRejected, this,
                 [this](const QString& why) { statusBar()->showMessage(why, 8000); });
 }
 
 void RouteEditor::showStops() {
-    auto* model = static_cast<QStandardItemModel*>(stopsView->model());
-    model->clear();
-    const drive::StopsTable& t = doc.stops();
-    QStringList header{QStringLiteral("record"), QStringLiteral("stop_id"), QStringLiteral("stop_name"),
-                       QStringLiteral("lat"), QStringLiteral("lon")};
-    header << t.trips;
-    model->setHorizontalHeaderLabels(header);
-    for (const drive::StopRow& r : t.rows) {
-        QList<QStandardItem*> row{
-            new QStandardItem(QString::number(r.record)), new QStandardItem(r.stopId),
-            new QStandardItem(r.stopName),
-            new QStandardItem(r.hasPosition ? QString::number(r.lat, 'f', 6) : QString()),
-            new QStandardItem(r.hasPosition ? QString::number(r.lon, 'f', 6) : QString())};
-        for (int s : r.times)
-            row << new QStandardItem(drive::formatTripTime(s));
-        model->appendRow(row);
-    }
     stopsView->resizeColumnsToContents();
+    // Room to type a longer English name than the feed's.
+    stopsView->setColumnWidth(StopsTableModel::kEnglishColumn,
+                              qMax(stopsView->columnWidth(StopsTableModel::kEnglishColumn), 260));
     tabs->setTabToolTip(2, doc.hasStopsFile()
                                ? QDir::toNativeSeparators(doc.stopsPath())
                                : QStringLiteral("この系統には停留所データ(系統番号stops.csv)がありません"));
@@ -312,13 +300,24 @@ void RouteEditor::setAllColumnsShown(bool on) {
 }
 
 EditorTableView* RouteEditor::currentView() const {
-    return tabs->currentIndex() == 1 ? tapeView : fareView;
+    switch (tabs->currentIndex()) {
+    case 1:
+        return tapeView;
+    case 2:
+        return stopsView;
+    }
+    return fareView;
 }
 
 EditTableModel* RouteEditor::currentModel() const {
     auto* self = const_cast<RouteEditor*>(this);
-    return tabs->currentIndex() == 1 ? static_cast<EditTableModel*>(&self->doc.tape)
-                                     : static_cast<EditTableModel*>(&self->doc.fares);
+    switch (tabs->currentIndex()) {
+    case 1:
+        return &self->doc.tape;
+    case 2:
+        return &self->doc.stops;
+    }
+    return &self->doc.fares;
 }
 
 QString RouteEditor::optionFareFolder() const {

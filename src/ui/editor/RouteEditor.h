@@ -1,7 +1,8 @@
 #pragma once
-// The route editor window (路線データの編集): one route's fare file and
-// announcement file side by side in two tabs, with undo, spreadsheet
-// copy and paste, the fare-chart helper, checks and the board's route set.
+// The route editor window (路線データの編集): one route's fare file,
+// announcement file and stops file side by side in three tabs, with undo,
+// spreadsheet copy and paste, the fare-chart helper, checks and the board's
+// route set.
 #include <QHash>
 #include <QMainWindow>
 #include <QTableView>
@@ -91,7 +92,7 @@ class RouteEditor : public QMainWindow {
     QTabWidget* tabs = nullptr;
     EditorTableView* fareView = nullptr;
     EditorTableView* tapeView = nullptr;
-    QTableView* stopsView = nullptr; // the stops file, read-only
+    EditorTableView* stopsView = nullptr; // the stops file: only its English names are edited
     void showStops();
     QSpinBox* routeNumber = nullptr;
     QCheckBox* allColumns = nullptr;

@@ -81,7 +81,12 @@ void RouteEditor::cut() {
 
 void RouteEditor::clearSelection() {
     EditorTableView* view = currentView();
-    const CellRange r = selectedRange(view);
+    CellRange r = selectedRange(view);
+    if (view == stopsView) {
+        // Only the English names can be emptied; the feed's columns beside them stay.
+        if (r.left > StopsTableModel::kEnglishColumn || r.right < StopsTableModel::kEnglishColumn) return;
+        r.left = r.right = StopsTableModel::kEnglishColumn;
+    }
     if (!r.valid() || r.top >= currentModel()->storedRowCount()) return;
     const int bottom = qMin(r.bottom, currentModel()->storedRowCount() - 1);
     currentModel()->setCellTexts(r.top, r.left, {{QString()}}, bottom, r.right,

@@ -331,19 +331,35 @@ void RouteEditor::updateFindings() {
         mark += (mark.isEmpty() ? QString() : QStringLiteral("\n")) + f.reason;
     }
     doc.fares.setFindings(marks);
-    m_findingCount = static_cast<int>(findings.size());
-    if (findings.isEmpty()) {
+
+    // English names as `check` sees them in the stops file.
+    QHash<QPair<int, int>, QString> englishMarks;
+    QStringList englishLines;
+    const QList<drive::StopRow>& stopRows = doc.stops.rows();
+    for (int i = 0; i < stopRows.size(); ++i)
+        for (const drive::StopsFinding& f : drive::checkEnglishNames({{}, {stopRows[i]}})) {
+            englishMarks[{i, StopsTableModel::kEnglishColumn}] = f.reason;
+            englishLines << QStringLiteral("停留所・時刻 %1行目: %2").arg(i + 1).arg(f.reason);
+        }
+    doc.stops.setFindings(englishMarks);
+
+    m_findingCount = static_cast<int>(findings.size() + englishLines.size());
+    if (m_findingCount == 0) {
         findingsLabel->setText(QStringLiteral("確認: 指摘なし"));
         findingsLabel->setStyleSheet(QString());
         findingsLabel->setToolTip(QString());
         return;
     }
-    findingsLabel->setText(QStringLiteral("確認: 指摘 %1件").arg(findings.size()));
+    findingsLabel->setText(QStringLiteral("確認: 指摘 %1件").arg(m_findingCount));
     findingsLabel->setStyleSheet(QStringLiteral("color: #c00000;"));
     QStringList lines;
-    for (const route::Finding& f : findings.mid(0, 12))
+    for (const route::Finding& f : findings)
         lines << route::describe(f, records);
-    if (findings.size() > 12) lines << QStringLiteral("…");
+    lines += englishLines;
+    if (lines.size() > 12) {
+        lines = lines.mid(0, 12);
+        lines << QStringLiteral("…");
+    }
     findingsLabel->setToolTip(lines.join(QLatin1Char('\n')));
 }
 

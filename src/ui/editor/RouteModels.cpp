@@ -126,4 +126,80 @@ bool TapeTableModel::setCell(TapeEntry& row, int column, const QString& text, QS
     return true;
 }
 
+void StopsTableModel::setTable(const drive::StopsTable& table) {
+    beginResetModel();
+    m_trips = table.trips;
+    m_rowLimit = static_cast<int>(table.rows.size());
+    endResetModel();
+    replaceAll(table.rows, {});
+}
+
+Qt::ItemFlags StopsTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    if (index.column() == kEnglishColumn) return EditTableModel::flags(index);
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+QVariant StopsTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) return findingData(index, role);
+    if (index.row() >= storedRowCount()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return cellText(index.row(), index.column());
+    // What cannot be changed here is shown grey, as read-only fields are.
+    if (role == Qt::ForegroundRole && index.column() != kEnglishColumn) return QBrush(QColor(90, 90, 90));
+    return {};
+}
+
+QVariant StopsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        static const char* const fixed[] = {"record", "stop_id", "stop_name", "lat", "lon", "stop_name_en"};
+        if (section >= 0 && section < kFirstTripColumn) return QString::fromLatin1(fixed[section]);
+        return m_trips.value(section - kFirstTripColumn);
+    }
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section == kEnglishColumn)
+            return QStringLiteral("英語の停留所名(盤の英語表記と英語の放送に使います)。この列は編集できます");
+        if (section >= kFirstTripColumn)
+            return QStringLiteral("便 %1 の発車時刻").arg(m_trips.value(section - kFirstTripColumn));
+    }
+    return EditTableModel::headerData(section, orientation, role);
+}
+
+QString StopsTableModel::textOf(const drive::StopRow& r, int column) {
+    switch (column) {
+    case kRecordColumn:
+        return QString::number(r.record);
+    case kStopIdColumn:
+        return r.stopId;
+    case kNameColumn:
+        return r.stopName;
+    case kLatColumn:
+        return r.hasPosition ? QString::number(r.lat, 'f', 6) : QString();
+    case kLonColumn:
+        return r.hasPosition ? QString::number(r.lon, 'f', 6) : QString();
+    case kEnglishColumn:
+        return r.stopNameEn;
+    }
+    const int trip = column - kFirstTripColumn;
+    return drive::formatTripTime(trip >= 0 && trip < r.times.size() ? r.times[trip] : -1);
+}
+
+QString StopsTableModel::cellText(int row, int column) const {
+    if (row < 0 || row >= storedRowCount()) return {};
+    return textOf(m_rows[row], column);
+}
+
+bool StopsTableModel::setCell(drive::StopRow& row, int column, const QString& text, QString* why) const {
+    if (column == kEnglishColumn) {
+        row.stopNameEn = text;
+        return true;
+    }
+    // A paste of the whole table back onto itself changes nothing, and is no error.
+    if (text == textOf(row, column).trimmed()) return true;
+    if (why)
+        *why = QStringLiteral(
+            "この列は変えられません(停留所・時刻で編集できるのは英語名 stop_name_en だけです)。");
+    return false;
+}
+
 } // namespace mirax

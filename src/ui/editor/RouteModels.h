@@ -1,6 +1,7 @@
 #pragma once
 // The two tables of the route editor: the fare file's records and the
 // announcement file's entries.
+#include "core/drive/StopsFile.h"
 #include "core/formats/RouteTable.h"
 #include "core/formats/TapeFile.h"
 #include "ui/editor/EditTableModel.h"
@@ -47,6 +48,45 @@ class TapeTableModel final : public RowTableModel<TapeEntry> {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QString cellText(int row, int column) const override;
     bool setCell(TapeEntry& row, int column, const QString& text, QString* why) const override;
+};
+
+// The stops file's rows: record, stop_id, stop_name, lat, lon, stop_name_en, then one
+// column per trip. Only the English names are edited here; the rest comes from the feed
+// and is shown as it is. Rows are neither added nor removed: they follow the fare file.
+class StopsTableModel final : public RowTableModel<drive::StopRow> {
+    Q_OBJECT
+  public:
+    static constexpr int kRecordColumn = 0;
+    static constexpr int kStopIdColumn = 1;
+    static constexpr int kNameColumn = 2;
+    static constexpr int kLatColumn = 3;
+    static constexpr int kLonColumn = 4;
+    static constexpr int kEnglishColumn = 5;
+    static constexpr int kFirstTripColumn = 6;
+
+    using RowTableModel::RowTableModel;
+
+    // A new table, not undoable (clears the undo stack).
+    void setTable(const drive::StopsTable& table);
+    drive::StopsTable table() const { return {m_trips, m_rows}; }
+    const QStringList& trips() const { return m_trips; }
+
+    int maxRows() const override { return m_rowLimit; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : kFirstTripColumn + static_cast<int>(m_trips.size());
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QString cellText(int row, int column) const override;
+    bool setCell(drive::StopRow& row, int column, const QString& text, QString* why) const override;
+    void removeRowRange(int, int) override {}
+    bool moveRowRange(int, int, int) override { return false; }
+
+  private:
+    static QString textOf(const drive::StopRow& row, int column);
+    QStringList m_trips;
+    int m_rowLimit = 0;
 };
 
 // A 16-bit number as typed or pasted: full-width digits and minus, and thousands
