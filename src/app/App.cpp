@@ -12,8 +12,9 @@
 #include "app/PanelOperations.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
-#include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/PlatformAudio.h"
+#include "devices/sound/SpeechEngine.h"
+#include "devices/sound/SpeechTuning.h"
 #include "devices/sound/TapeHost.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
@@ -26,6 +27,7 @@
 #include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
 #include "ui/preview/SeirikenPreview.h"
+#include "ui/speech/SpeechSettingsDialog.h"
 #include "ui/web/WebService.h"
 
 namespace mirax {
@@ -46,7 +48,9 @@ class PanelTapeHost : public TapeHost {
         m_app.snd->SndPlay(path, channel, sync, 0);
     }
     void stepBoard(int index) override { m_app.ctl->Command2_Click(index); }
-    QWidget* dialogOwner() const override { return m_app.ctl; }
+    void showSpeechSettings(SpeechEngine& speech, const QString& title) override {
+        SpeechSettingsDialog::edit(m_app.ctl, title, speech);
+    }
 
   private:
     App& m_app;
@@ -64,8 +68,8 @@ class BoardEditorHost : public RouteEditorHost {
         if (m_app.form1) m_app.form1->raise();
     }
     ReadingTable readingTable() const override {
-        if (const auto* jtalk = dynamic_cast<const OpenJTalkEngine*>(speechEngine()))
-            return jtalk->readings();
+        if (SpeechTuning* tuning = speechEngine() ? speechEngine()->tuning() : nullptr)
+            return tuning->readings();
         return ReadingTable::defaults();
     }
 

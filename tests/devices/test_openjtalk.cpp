@@ -16,8 +16,9 @@
 #include "devices/sound/AudioDevice.h"
 #include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/SdlAudioDevice.h"
-#include "devices/sound/SpeechSettingsDialog.h"
+#include "support/Controls.h"
 #include "support/SoundFixtures.h"
+#include "ui/speech/SpeechSettingsDialog.h"
 
 using namespace mirax;
 
@@ -455,25 +456,26 @@ class TestOpenJTalk : public QObject {
         ReadingTable r;
         r.set(QStringLiteral("駅"), QStringLiteral("えき"));
         SpeechSettingsDialog one(nullptr, {QStringLiteral("/v/a.htsvoice")}, s, r);
-        QVERIFY(one.cboVoice->isHidden());
+        QVERIFY(test::control<QComboBox>(&one, "cboVoice")->isHidden());
         SpeechSettingsDialog dialog(nullptr,
                                     {QStringLiteral("/v/a.htsvoice"), QStringLiteral("/v/b.htsvoice")}, s, r);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("音声の調節"));
-        QVERIFY(!dialog.cboVoice->isHidden());
+        QVERIFY(!test::control<QComboBox>(&dialog, "cboVoice")->isHidden());
         QCOMPARE(dialog.settings(), s);
-        QCOMPARE(dialog.lblSpeed->text(), QStringLiteral("1.20 倍"));
-        QCOMPARE(dialog.lblPitch->text(), QStringLiteral("+2 半音"));
-        QCOMPARE(dialog.lblVolume->text(), QStringLiteral("-5 dB"));
+        QCOMPARE(test::control<QLabel>(&dialog, "lblSpeed")->text(), QStringLiteral("1.20 倍"));
+        QCOMPARE(test::control<QLabel>(&dialog, "lblPitch")->text(), QStringLiteral("+2 半音"));
+        QCOMPARE(test::control<QLabel>(&dialog, "lblVolume")->text(), QStringLiteral("-5 dB"));
         QCOMPARE(dialog.readings(), r);
 
-        dialog.sldSpeed->setValue(80);
-        dialog.cboVoice->setCurrentIndex(0);
-        QTest::mouseClick(dialog.cmdAddReading, Qt::LeftButton);
-        dialog.tblReadings->item(1, 0)->setText(QStringLiteral("前扉"));
-        dialog.tblReadings->item(1, 1)->setText(QStringLiteral("まえとびら"));
+        test::control<QSlider>(&dialog, "sldSpeed")->setValue(80);
+        test::control<QComboBox>(&dialog, "cboVoice")->setCurrentIndex(0);
+        QTest::mouseClick(test::control<QPushButton>(&dialog, "cmdAddReading"), Qt::LeftButton);
+        auto* table = test::control<QTableWidget>(&dialog, "tblReadings");
+        table->item(1, 0)->setText(QStringLiteral("前扉"));
+        table->item(1, 1)->setText(QStringLiteral("まえとびら"));
         QSignalSpy tried(&dialog, &SpeechSettingsDialog::tryRequested);
-        dialog.txtTrial->setText(QStringLiteral("前扉"));
-        QTest::mouseClick(dialog.cmdTrial, Qt::LeftButton);
+        test::control<QLineEdit>(&dialog, "txtTrial")->setText(QStringLiteral("前扉"));
+        QTest::mouseClick(test::control<QPushButton>(&dialog, "cmdTrial"), Qt::LeftButton);
         QCOMPARE(tried.size(), 1);
         QCOMPARE(tried[0][0].toString(), QStringLiteral("前扉"));
         const auto triedSettings = tried[0][1].value<SpeechSettings>();
@@ -482,10 +484,10 @@ class TestOpenJTalk : public QObject {
         QCOMPARE(tried[0][2].value<ReadingTable>().apply(QStringLiteral("前扉")),
                  QStringLiteral("まえとびら"));
 
-        dialog.tblReadings->setCurrentCell(0, 0);
-        QTest::mouseClick(dialog.cmdRemoveReading, Qt::LeftButton);
+        table->setCurrentCell(0, 0);
+        QTest::mouseClick(test::control<QPushButton>(&dialog, "cmdRemoveReading"), Qt::LeftButton);
         QCOMPARE(dialog.readings().entries().size(), 1);
-        QTest::mouseClick(dialog.cmdDefaults, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(&dialog, "cmdDefaults"), Qt::LeftButton);
         QCOMPARE(dialog.settings().speed, 1.0);
         QCOMPARE(dialog.readings(), ReadingTable::defaults());
     }
@@ -495,21 +497,21 @@ class TestOpenJTalk : public QObject {
         QVERIFY(!QFile::exists(rig.engine->settingsPath()));
         // Cancel keeps everything.
         answerDialog([](SpeechSettingsDialog* d) {
-            d->sldSpeed->setValue(150);
-            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+            test::control<QSlider>(d, "sldSpeed")->setValue(150);
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
         });
-        rig.engine->showSettingsDialog(nullptr, QStringLiteral("音声の調節"));
+        SpeechSettingsDialog::edit(nullptr, QStringLiteral("音声の調節"), *rig.engine);
         QCOMPARE(rig.engine->settings().speed, 1.0);
         QVERIFY(!QFile::exists(rig.engine->settingsPath()));
 
         QString title;
         answerDialog([&](SpeechSettingsDialog* d) {
             title = d->windowTitle();
-            d->sldSpeed->setValue(150);
-            d->sldVolume->setValue(-6);
-            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            test::control<QSlider>(d, "sldSpeed")->setValue(150);
+            test::control<QSlider>(d, "sldVolume")->setValue(-6);
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
         });
-        rig.engine->showSettingsDialog(nullptr, QStringLiteral("音声の調節"));
+        SpeechSettingsDialog::edit(nullptr, QStringLiteral("音声の調節"), *rig.engine);
         QCOMPARE(title, QStringLiteral("音声の調節"));
         QCOMPARE(rig.engine->settings().speed, 1.5);
         QCOMPARE(SpeechSettings::load(rig.engine->settingsPath()).volume, -6.0);
@@ -535,8 +537,10 @@ class TestOpenJTalk : public QObject {
         QFile blocker(rig.dir.filePath(QStringLiteral("config")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        answerDialog([](SpeechSettingsDialog* d) { QTest::mouseClick(d->cmdOK, Qt::LeftButton); });
-        rig.engine->showSettingsDialog(nullptr, QStringLiteral("音声の調節"));
+        answerDialog([](SpeechSettingsDialog* d) {
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdOK"), Qt::LeftButton);
+        });
+        SpeechSettingsDialog::edit(nullptr, QStringLiteral("音声の調節"), *rig.engine);
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(MessageBox::shown().first().text.startsWith(
             QStringLiteral("音声の設定を保存できませんでした。")));
@@ -546,13 +550,13 @@ class TestOpenJTalk : public QObject {
         Rig rig;
         rig.audio.endAtOnce = true;
         answerDialog([&](SpeechSettingsDialog* d) {
-            d->sldSpeed->setValue(70);
-            d->txtTrial->setText(QStringLiteral("お降り"));
-            QTest::mouseClick(d->cmdTrial, Qt::LeftButton);
+            test::control<QSlider>(d, "sldSpeed")->setValue(70);
+            test::control<QLineEdit>(d, "txtTrial")->setText(QStringLiteral("お降り"));
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdTrial"), Qt::LeftButton);
             QTRY_COMPARE(rig.inputs().size(), 1);
-            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
         });
-        rig.engine->showSettingsDialog(nullptr, QStringLiteral("音声の調節"));
+        SpeechSettingsDialog::edit(nullptr, QStringLiteral("音声の調節"), *rig.engine);
         QFile log(rig.logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString line = QString::fromUtf8(log.readAll());

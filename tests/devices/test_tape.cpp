@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "TestMain.h"
@@ -21,6 +23,7 @@
 #include "ui/board/frmCtl.h"
 #include "ui/companion/QtCompanion.h"
 #include "ui/options/frmOption.h"
+#include "ui/speech/SpeechSettingsDialog.h"
 
 using namespace mirax;
 using mirax::test::FakeSpeechEngine;
@@ -289,13 +292,24 @@ class TestTape : public QObject {
 
     void stopSetAndRelease() {
         TapeBoard board;
+        board.speech.tunable = true;
         board.write(QStringLiteral("1tp.csv"), kThree);
         board.tape()->TapeLoad(board.folder(), QStringLiteral("1"));
         QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeNext"), Qt::LeftButton);
         QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeStop"), Qt::LeftButton);
+        // 調整 opens the speech settings over the panel; closing them ends a trial.
+        QTimer::singleShot(0, [&board] {
+            auto* d = qobject_cast<SpeechSettingsDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            board.log << QStringLiteral("dialog %1 %2")
+                             .arg(d->windowTitle(),
+                                  d->parentWidget() ? d->parentWidget()->objectName() : QStringLiteral("-"));
+            QTest::mouseClick(test::control<QPushButton>(d, "cmdCancel"), Qt::LeftButton);
+        });
         QTest::mouseClick(test::control<QPushButton>(board.ctl(), "cmdTapeSet"), Qt::LeftButton);
         QCOMPARE(board.take(), spoken(QStringLiteral("次は、一丁目です。"))
-                                   << QStringLiteral("stop") << QStringLiteral("dialog 音声の調節 frmCtl"));
+                                   << QStringLiteral("stop") << QStringLiteral("dialog 音声の調節 frmCtl")
+                                   << QStringLiteral("stop"));
         board.tape()->TapeRelease();
         QCOMPARE(board.take(), QStringList{QStringLiteral("stop")});
         // After the release no speech call is made; the entries still move.

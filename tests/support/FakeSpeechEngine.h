@@ -1,13 +1,13 @@
 #pragma once
 // A speech engine that only records what it was asked to do.
 #include <QStringList>
-#include <QWidget>
 
 #include "devices/sound/SpeechEngine.h"
+#include "devices/sound/SpeechTuning.h"
 
 namespace mirax::test {
 
-class FakeSpeechEngine : public SpeechEngine {
+class FakeSpeechEngine : public SpeechEngine, public SpeechTuning {
   public:
     explicit FakeSpeechEngine(QStringList* log) : m_log(log) {}
     bool available() const override { return isAvailable; }
@@ -22,9 +22,17 @@ class FakeSpeechEngine : public SpeechEngine {
         speaking = false;
     }
     qint32 state() const override { return stateValue != 0 ? stateValue : (speaking ? 1 : 0); }
-    void showSettingsDialog(QWidget* owner, const QString& title) override {
-        *m_log
-            << QStringLiteral("dialog %1 %2").arg(title, owner ? owner->objectName() : QStringLiteral("-"));
+    // Settings to adjust only when `tunable`: a settings dialog opened on the engine is modal.
+    SpeechTuning* tuning() override { return tunable ? this : nullptr; }
+    QStringList voices() const override { return {}; }
+    const SpeechSettings& settings() const override { return m_settings; }
+    const ReadingTable& readings() const override { return m_readings; }
+    void setSettings(const SpeechSettings& settings) override { m_settings = settings; }
+    void setReadings(const ReadingTable& readings) override { m_readings = readings; }
+    bool saveConfig() const override { return true; }
+    QString configFolder() const override { return {}; }
+    void speakTrial(const QString& text, const SpeechSettings&, const ReadingTable&) override {
+        *m_log << QStringLiteral("trial ") + text;
     }
 
     bool isAvailable = true;
@@ -32,8 +40,12 @@ class FakeSpeechEngine : public SpeechEngine {
     QString hint = QStringLiteral("音声をインストールしてください");
     bool speaking = false;
     qint32 stateValue = 0; // non-zero: what state() reads
+    bool tunable = false;
+
   private:
     QStringList* m_log;
+    SpeechSettings m_settings;
+    ReadingTable m_readings = ReadingTable::defaults();
 };
 
 } // namespace mirax::test

@@ -10,9 +10,7 @@
 
 #include "core/formats/Wav.h"
 #include "core/platform/RegularFile.h"
-#include "devices/platform/MessageBox.h"
 #include "devices/sound/AudioDevice.h"
-#include "devices/sound/SpeechSettingsDialog.h"
 
 namespace mirax {
 namespace {
@@ -307,23 +305,13 @@ qint32 OpenJTalkEngine::state() const {
     return m_active ? 1 : 0;
 }
 
-void OpenJTalkEngine::showSettingsDialog(QWidget* owner, const QString& title) {
-    SpeechSettingsDialog dialog(owner, voices(), m_settings, m_readings);
-    dialog.setWindowTitle(title);
-    connect(&dialog, &SpeechSettingsDialog::tryRequested, this,
-            [this](const QString& text, const SpeechSettings& s, const ReadingTable& r) {
-                speakWith(text, s, r);
-            });
-    const int result = dialog.exec();
-    stop();
-    if (result != QDialog::Accepted) return;
-    setSettings(dialog.settings());
-    setReadings(dialog.readings());
-    if (!saveConfig())
-        MessageBox::show(owner, title,
-                         QStringLiteral("音声の設定を保存できませんでした。\n") +
-                             QDir(m_paths.configDir).absolutePath(),
-                         MessageBox::Icon::Warning);
+QString OpenJTalkEngine::configFolder() const {
+    return QDir(m_paths.configDir).absolutePath();
+}
+
+void OpenJTalkEngine::speakTrial(const QString& text, const SpeechSettings& settings,
+                                 const ReadingTable& readings) {
+    speakWith(text, settings, readings);
 }
 
 } // namespace mirax

@@ -12,6 +12,7 @@
 #include "core/formats/SpeechSettings.h"
 #include "core/text/SpeechText.h"
 #include "devices/sound/SpeechEngine.h"
+#include "devices/sound/SpeechTuning.h"
 
 class QProcess;
 class QTemporaryDir;
@@ -21,7 +22,7 @@ namespace mirax {
 
 class AudioDevice;
 
-class OpenJTalkEngine : public QObject, public SpeechEngine {
+class OpenJTalkEngine : public QObject, public SpeechEngine, public SpeechTuning {
     Q_OBJECT
   public:
     struct Paths {
@@ -47,25 +48,28 @@ class OpenJTalkEngine : public QObject, public SpeechEngine {
     bool speaksEnglish() const;
     void stop() override;
     qint32 state() const override;
-    void showSettingsDialog(QWidget* owner, const QString& title) override;
+    SpeechTuning* tuning() override { return this; }
 
     // Speaks with settings and readings other than the saved ones (the dialog's trial).
     void speakWith(const QString& text, const SpeechSettings& settings, const ReadingTable& readings,
                    const QString& english = {});
 
-    QStringList voices() const;
+    QStringList voices() const override;
     // The Debian packages that would make the engine available (none when it is).
     QStringList missingPackages() const;
     // The voice in use: the chosen one when it is installed, else the first found.
     QString voiceFor(const SpeechSettings& settings) const;
-    const SpeechSettings& settings() const { return m_settings; }
-    const ReadingTable& readings() const { return m_readings; }
-    void setSettings(const SpeechSettings& settings);
-    void setReadings(const ReadingTable& readings) { m_readings = readings; }
+    const SpeechSettings& settings() const override { return m_settings; }
+    const ReadingTable& readings() const override { return m_readings; }
+    void setSettings(const SpeechSettings& settings) override;
+    void setReadings(const ReadingTable& readings) override { m_readings = readings; }
     QString settingsPath() const;
     QString readingsPath() const;
     // Writes both files; false when one cannot be written.
-    bool saveConfig() const;
+    bool saveConfig() const override;
+    QString configFolder() const override;
+    void speakTrial(const QString& text, const SpeechSettings& settings,
+                    const ReadingTable& readings) override;
 
     // The program's arguments for one phrase.
     QStringList arguments(const SpeechSettings& settings, const QString& wavPath) const;

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-class QWidget;
-
 namespace mirax {
+
+class SpeechTuning;
 
 class SpeechEngine {
   public:
@@ -27,8 +27,8 @@ class SpeechEngine {
     virtual void stop() = 0;
     // -1 while the engine cannot take text; 0 when idle, 1 while speaking.
     virtual qint32 state() const = 0;
-    // The engine's own settings dialog.
-    virtual void showSettingsDialog(QWidget* owner, const QString& title) = 0;
+    // What the user can adjust of the engine (its settings dialog edits it); none by default.
+    virtual SpeechTuning* tuning() { return nullptr; }
 };
 
 } // namespace mirax

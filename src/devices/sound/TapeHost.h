@@ -1,12 +1,13 @@
 #pragma once
 // What the announcement queue needs of the running program: the panel's announcement frame,
-// the sounds chosen in the options, the sound channels, the board's step. The program
-// implements it and hands it to the queue.
+// the sounds chosen in the options, the sound channels, the board's step and the speech
+// settings dialog (a window, so not the queue's own). The program implements it and hands
+// it to the queue.
 #include <QString>
 
-class QWidget;
-
 namespace mirax {
+
+class SpeechEngine;
 
 class TapeHost {
   public:
@@ -27,8 +28,8 @@ class TapeHost {
     virtual void playSound(const QString& path, const QString& channel, qint16 sync) = 0;
     // One stop back (0) or forward (1), as the panel's step.
     virtual void stepBoard(int index) = 0;
-    // The owner of the speech settings dialog.
-    virtual QWidget* dialogOwner() const = 0;
+    // Opens the settings dialog of `speech` over the panel, with `title`.
+    virtual void showSpeechSettings(SpeechEngine& speech, const QString& title) = 0;
 };
 
 } // namespace mirax

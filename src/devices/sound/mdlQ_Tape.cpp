@@ -136,7 +136,7 @@ void mdlQ_Tape::cmdTapeBack_Click() {
 }
 
 void mdlQ_Tape::cmdTapeSet_Click() {
-    if (m_speech) m_speech->showSettingsDialog(m_host.dialogOwner(), QStringLiteral("音声の調節"));
+    if (m_speech) m_host.showSpeechSettings(*m_speech, QStringLiteral("音声の調節"));
 }
 
 void mdlQ_Tape::cmdTapeStop_Click() {

@@ -1,4 +1,4 @@
-#include "devices/sound/SpeechSettingsDialog.h"
+#include "ui/speech/SpeechSettingsDialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -11,6 +11,10 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "devices/platform/MessageBox.h"
+#include "devices/sound/SpeechEngine.h"
+#include "devices/sound/SpeechTuning.h"
 
 namespace mirax {
 namespace {
@@ -58,6 +62,7 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget* parent, const QStringList& v
     for (const QString& v : voices)
         cboVoice->addItem(QFileInfo(v).completeBaseName(), v);
     lblVoice = new QLabel(QStringLiteral("声："), this);
+    lblVoice->setObjectName(QStringLiteral("lblVoice"));
 
     auto* form = new QFormLayout;
     const auto row = [&](const QString& caption, QSlider* s, QLabel* l) {
@@ -138,6 +143,26 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget* parent, const QStringList& v
     });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SpeechSettingsDialog::edit(QWidget* owner, const QString& title, SpeechEngine& engine) {
+    SpeechTuning* tuning = engine.tuning();
+    if (!tuning) return;
+    SpeechSettingsDialog dialog(owner, tuning->voices(), tuning->settings(), tuning->readings());
+    dialog.setWindowTitle(title);
+    connect(&dialog, &SpeechSettingsDialog::tryRequested, &dialog,
+            [tuning](const QString& text, const SpeechSettings& s, const ReadingTable& r) {
+                tuning->speakTrial(text, s, r);
+            });
+    const int result = dialog.exec();
+    engine.stop();
+    if (result != QDialog::Accepted) return;
+    tuning->setSettings(dialog.settings());
+    tuning->setReadings(dialog.readings());
+    if (!tuning->saveConfig())
+        MessageBox::show(owner, title,
+                         QStringLiteral("音声の設定を保存できませんでした。\n") + tuning->configFolder(),
+                         MessageBox::Icon::Warning);
 }
 
 void SpeechSettingsDialog::setValues(const SpeechSettings& in) {

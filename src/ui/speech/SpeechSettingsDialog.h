@@ -16,15 +16,29 @@ class QTableWidget;
 
 namespace mirax {
 
+class SpeechEngine;
+
 class SpeechSettingsDialog : public QDialog {
     Q_OBJECT
   public:
     SpeechSettingsDialog(QWidget* parent, const QStringList& voices, const SpeechSettings& settings,
                          const ReadingTable& readings);
 
+    // Edits the settings of `engine` over `owner`: 試聴 speaks the values being edited, OK
+    // keeps and saves them (a failed save is said). Nothing when the engine has no settings.
+    static void edit(QWidget* owner, const QString& title, SpeechEngine& engine);
+
     // The values as edited.
     SpeechSettings settings() const;
     ReadingTable readings() const;
+
+  signals:
+    void tryRequested(const QString& text, const SpeechSettings& settings, const ReadingTable& readings);
+
+  private:
+    void setValues(const SpeechSettings& settings);
+    void setReadings(const ReadingTable& readings);
+    void updateReadouts();
 
     QSlider* sldSpeed = nullptr;  // 50..200: hundredths of the normal speed
     QSlider* sldPitch = nullptr;  // half tones
@@ -42,14 +56,6 @@ class SpeechSettingsDialog : public QDialog {
     QPushButton* cmdDefaults = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-  signals:
-    void tryRequested(const QString& text, const SpeechSettings& settings, const ReadingTable& readings);
-
-  private:
-    void setValues(const SpeechSettings& settings);
-    void setReadings(const ReadingTable& readings);
-    void updateReadouts();
 
     QStringList m_voices;
 };
