@@ -123,7 +123,7 @@ void BM_BareStepToFareValues(benchmark::State& state) {
             file.write(farefile::write(bench::numberedRoute()));
         }
         frmCtl* ctl = f.app->ctl;
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
+        test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")->setText(f.path(QStringLiteral("fare")));
         test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
         test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);
         test::control<QPushButton>(ctl, "Command1(0)")->click();

@@ -25,6 +25,7 @@
 #include "core/BoardOperations.h"
 #include "core/drive/TimetableDrive.h"
 #include "core/formats/FareFile.h"
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "support/BoardFixture.h"
 #include "support/FakeSpeechEngine.h"
@@ -79,7 +80,7 @@ struct Board : test::BoardFixture {
         if (f.open(QIODevice::WriteOnly)) f.write(farefile::write(shortTrip));
         f.close();
         app->start(&audio, &speech);
-        app->option->setDataFolders(dir.path());
+        app->options->setDataFolders(dir.path());
     }
 };
 

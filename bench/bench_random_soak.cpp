@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<App>(dir.filePath(QStringLiteral("miraxboard")));
     app->setExitOnQuit(false);
     app->start();
-    app->option->findChild<QWidget*>(QStringLiteral("Text2(0)"))
+    app->optionsDialog()
+        ->findChild<QWidget*>(QStringLiteral("Text2(0)"))
         ->setProperty("text", dir.filePath(QStringLiteral("fare")));
 
     // A long name scrolls until the next one is set: end it after a while, as the next press would.

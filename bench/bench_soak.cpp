@@ -52,7 +52,8 @@ struct Soak {
         app = std::make_unique<App>(dir.filePath(QStringLiteral("miraxboard")));
         app->setExitOnQuit(false);
         app->start();
-        test::control<QLineEdit>(app->option, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
+        test::control<QLineEdit>(app->optionsDialog(), "Text2(0)")
+            ->setText(dir.filePath(QStringLiteral("fare")));
         app->ctl->Frame1_DblClick(0); // the keypad in front
         QCoreApplication::processEvents();
     }

@@ -94,7 +94,7 @@ void BM_TapeNextToFirstSpokenSample(benchmark::State& state, const QString& sent
     App app(dir.filePath(QStringLiteral("miraxboard")));
     app.setExitOnQuit(false);
     app.start(&device, &engine);
-    test::control<QRadioButton>(app.option, "Option2(3)")
+    test::control<QRadioButton>(app.optionsDialog(), "Option2(3)")
         ->setChecked(true); // sound by flag; the entry has none
     QFile tp(dir.filePath(QStringLiteral("1tp.csv")));
     tp.open(QIODevice::WriteOnly);

@@ -76,7 +76,7 @@ struct Board {
         file.open(QIODevice::WriteOnly);
         file.write(farefile::write(bench::numberedRoute(20)));
         file.close();
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(f.path(QStringLiteral("fare")));
+        test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")->setText(f.path(QStringLiteral("fare")));
         f.app->operations()->setRoute(1, 1);
         server = std::make_unique<WebServer>(*f.app->operations(), f.app->form1->frames());
         WebServer::Options o;

@@ -21,7 +21,7 @@ template <typename T> T* control(const QObject* dialog, const char* name) {
 }
 
 inline void applySampleOptions(App& app, const QDir& examples) {
-    frmOption* o = app.option;
+    frmOption* o = app.optionsDialog();
     const auto file = [&](const char* name) { return examples.filePath(QLatin1String(name)); };
     control<QLineEdit>(o, "Text2(0)")->setText(examples.absolutePath() + QLatin1Char('/'));
     control<QLineEdit>(o, "Text2(1)")->setText(examples.absolutePath() + QLatin1Char('/'));

@@ -10,6 +10,7 @@
 
 #include "app/DriveHost.h"
 #include "app/PanelOperations.h"
+#include "core/formats/OptionsStore.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/sound/PlatformAudio.h"
@@ -41,9 +42,9 @@ class PanelTapeHost : public TapeHost {
     void setFrameEnabled(bool enabled) override { m_app.ctl->setTapeFrameEnabled(enabled); }
     void setFrameHint(const QString& hint) override { m_app.ctl->setTapeFrameHint(hint); }
     void enableFrameButtons() override { m_app.ctl->enableTapeButtons(); }
-    QString soundFile(int index) const override { return m_app.option->soundFile(index); }
-    qint16 syncBeforeSpeech() const override { return m_app.option->tapeSoundSync() ? -1 : 0; }
-    bool sameSoundBeforeEach() const override { return m_app.option->tapeSoundFixed(); }
+    QString soundFile(int index) const override { return m_app.options->soundFile(index); }
+    qint16 syncBeforeSpeech() const override { return m_app.options->tapeSoundSync() ? -1 : 0; }
+    bool sameSoundBeforeEach() const override { return m_app.options->tapeSoundFixed(); }
     void playSound(const QString& path, const QString& channel, qint16 sync) override {
         m_app.snd->SndPlay(path, channel, sync, 0);
     }
@@ -60,8 +61,8 @@ class PanelTapeHost : public TapeHost {
 class BoardEditorHost : public RouteEditorHost {
   public:
     explicit BoardEditorHost(App& app) : m_app(app) {}
-    QString fareFolder() const override { return m_app.option ? m_app.option->fareFolder() : QString(); }
-    QString tapeFolder() const override { return m_app.option ? m_app.option->tapeFolder() : QString(); }
+    QString fareFolder() const override { return m_app.options ? m_app.options->fareFolder() : QString(); }
+    QString tapeFolder() const override { return m_app.options ? m_app.options->tapeFolder() : QString(); }
     SpeechEngine* speechEngine() const override { return m_app.tape ? m_app.tape->speechEngine() : nullptr; }
     BoardOperations* board() const override { return m_app.operations(); }
     void raiseBoard() override {

@@ -6,9 +6,9 @@
 #include "app/App.h"
 #include "core/BoardOperations.h"
 #include "core/drive/DriveLog.h"
+#include "core/formats/OptionsStore.h"
 #include "core/formats/TapeFile.h"
 #include "ui/board/Form1.h"
-#include "ui/options/frmOption.h"
 
 namespace mirax {
 
@@ -37,7 +37,7 @@ DriveHost::~DriveHost() {
 }
 
 DriveWindow::StopsLookup DriveHost::findStops(int route) const {
-    const QString folder = m_app.option ? m_app.option->fareFolder() : QString();
+    const QString folder = m_app.options ? m_app.options->fareFolder() : QString();
     const QString name = drive::stopsFileName(route);
     DriveWindow::StopsLookup found;
     found.path = findFileNoCase(folder, name);

@@ -1,7 +1,9 @@
 #include "ui/UiContext.h"
 
+#include "core/formats/OptionsStore.h"
 #include "devices/sound/mdlQ_Tape.h"
 #include "devices/sound/mdlSndAPI.h"
+#include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
 #include "ui/preview/SeirikenPreview.h"
 
@@ -9,5 +11,10 @@ namespace mirax {
 
 UiContext::UiContext() = default;
 UiContext::~UiContext() = default;
+
+frmOption* UiContext::optionsDialog() {
+    if (!option) option = new frmOption(*this);
+    return option;
+}
 
 } // namespace mirax

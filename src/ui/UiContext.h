@@ -13,6 +13,7 @@ class frmOption;
 class mdlIniIoEx;
 class mdlQ_Tape;
 class mdlSndAPI;
+class OptionsStore;
 class RouteEditor;
 class SeirikenPreview;
 
@@ -42,8 +43,14 @@ class UiContext {
     // The user's own view settings of the board (scale, full screen, on top).
     QString viewSettingsPath;
 
+    // The options dialog, built when it is first asked for.
+    frmOption* optionsDialog();
+
     Form1* form1 = nullptr;
     frmCtl* ctl = nullptr;
+    // Every option of the options dialog; made with the board's defaults.
+    std::unique_ptr<OptionsStore> options;
+    // The options dialog once built.
     frmOption* option = nullptr;
     RouteEditor* routeEditor = nullptr;
     std::unique_ptr<mdlSndAPI> snd;

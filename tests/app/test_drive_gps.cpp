@@ -17,6 +17,7 @@
 #include "app/DriveHost.h"
 #include "core/BoardOperations.h"
 #include "core/drive/StopsFile.h"
+#include "core/formats/OptionsStore.h"
 #include "core/formats/ViewSettings.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/position/NmeaFileSource.h"
@@ -69,7 +70,7 @@ struct Route57 : BoardFixture {
         for (const char* name : {"57.hy3", "57tp.csv", "57stops.csv"})
             QFile::copy(examples + QLatin1String(name), path(QLatin1String(name)));
         app->start(&audio, &speech);
-        app->option->setDataFolders(dir.path());
+        app->options->setDataFolders(dir.path());
         control<QAbstractSlider>("HScroll1(1)")->setValue(0);
         test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->setScrollStartWait(0);
     }

@@ -16,6 +16,7 @@
 #include "app/DriveHost.h"
 #include "core/BoardOperations.h"
 #include "core/drive/TimetableDrive.h"
+#include "core/formats/OptionsStore.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
@@ -45,7 +46,7 @@ struct Route57 : BoardFixture {
         for (const char* name : {"57.hy3", "57tp.csv", "57stops.csv"})
             QFile::copy(examples + QLatin1String(name), path(QLatin1String(name)));
         app->start(&audio, &speech);
-        app->option->setDataFolders(dir.path());
+        app->options->setDataFolders(dir.path());
         // No pause before each scroll pass: a virtual sleep would hold the trip clock back,
         // where the real wait lets the drive's timer run inside it.
         control<QAbstractSlider>("HScroll1(1)")->setValue(0);

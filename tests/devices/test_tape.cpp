@@ -56,7 +56,7 @@ struct TapeBoard {
         log.clear();
     }
     frmCtl* ctl() const { return app->ctl; }
-    frmOption* opt() const { return app->option; }
+    frmOption* opt() const { return app->optionsDialog(); }
     mdlQ_Tape* tape() const { return app->tape.get(); }
 
     QString write(const QString& name, const QString& text) {

@@ -91,7 +91,7 @@ struct DriveFixture : BoardFixture {
 
     frmCtl* ctl() const { return app->ctl; }
     Form1* board() const { return app->form1; }
-    frmOption* opt() const { return app->option; }
+    frmOption* opt() const { return app->optionsDialog(); }
     Q_Degit* degit(int k) const { return test::control<Q_Degit>(app->form1, "Degit", k); }
     QString farePath(const QString& name) const { return path(QStringLiteral("fare/") + name); }
 

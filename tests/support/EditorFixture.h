@@ -32,8 +32,8 @@ struct EditorFixture : BoardFixture {
         app->start(&audio, &speech);
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         QDir(dir.path()).mkpath(QStringLiteral("tape"));
-        test::control<QLineEdit>(app->option, "Text2(0)")->setText(path(QStringLiteral("fare")));
-        test::control<QLineEdit>(app->option, "Text2(1)")->setText(path(QStringLiteral("tape")));
+        test::control<QLineEdit>(app->optionsDialog(), "Text2(0)")->setText(path(QStringLiteral("fare")));
+        test::control<QLineEdit>(app->optionsDialog(), "Text2(1)")->setText(path(QStringLiteral("tape")));
         scrollEnder.setInterval(0);
         QObject::connect(&scrollEnder, &QTimer::timeout, [this] {
             if (test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->isScrolling())

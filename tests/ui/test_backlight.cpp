@@ -60,9 +60,9 @@ class TestBacklight : public QObject {
         Board() {
             start();
             for (int s = 0; s < 3; ++s)
-                test::control<ColorButton>(app->option, "Command5", s)->setColor(kColors[s]);
+                test::control<ColorButton>(app->optionsDialog(), "Command5", s)->setColor(kColors[s]);
         }
-        frmOption* opt() const { return app->option; }
+        frmOption* opt() const { return app->optionsDialog(); }
         Form1* board() const { return app->form1; }
         void click(int state) {
             QTest::mouseClick(test::control<QPushButton>(app->ctl, "Option4", state), Qt::LeftButton);

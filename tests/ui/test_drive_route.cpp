@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "TestMain.h"
+#include "core/formats/OptionsStore.h"
 #include "support/Controls.h"
 #include "support/DriveFixture.h"
 #include "tools/SampleRoute.h"
@@ -319,7 +320,7 @@ class TestDriveRoute : public QObject {
         f.setRoute(QStringLiteral("2"), QStringLiteral("1"));
         QCOMPARE(f.ctl()->RouteSetDate, QStringLiteral("03-09-2027"));
         test::control<QRadioButton>(f.opt(), "Option4(2)")->setChecked(true);
-        test::control<QLabel>(f.opt(), "Label10")->setText(QStringLiteral("2020/02/29"));
+        f.app->options->fixedDate = QStringLiteral("2020/02/29");
         f.reset(0);
         QCOMPARE(f.ctl()->RouteSetDate, QStringLiteral("2020/02/29"));
     }

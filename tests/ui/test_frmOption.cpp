@@ -73,7 +73,7 @@ class TestFrmOption : public QObject {
     void windowAndPages() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         QVERIFY(o->isHidden());
         QCOMPARE(o->windowTitle(), QStringLiteral("オプション"));
         QCOMPARE(o->size(), QSize(638, 374));
@@ -98,7 +98,7 @@ class TestFrmOption : public QObject {
     void pagesFollowTheirButtonsAndReopenWhereLeft() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         o->show();
         for (int i : {3, 1, 5, 2, 4, 0, 3}) {
             test::control<QPushButton>(o, "Option1", i)->click();
@@ -129,7 +129,7 @@ class TestFrmOption : public QObject {
     void onlyOkCloses() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         o->show();
         QTest::keyClick(o, Qt::Key_Escape);
         QVERIFY(o->isVisible());
@@ -213,7 +213,7 @@ class TestFrmOption : public QObject {
         QFETCH(QString, caption);
         BoardFixture f;
         f.start();
-        QCOMPARE(captionOf(child<QWidget>(f.app->option, name)), caption);
+        QCOMPARE(captionOf(child<QWidget>(f.app->optionsDialog(), name)), caption);
     }
 
     void labelsAndNotes_data() {
@@ -261,7 +261,7 @@ class TestFrmOption : public QObject {
         QFETCH(QString, text);
         BoardFixture f;
         f.start();
-        QVERIFY(hasLabel(f.app->option, text));
+        QVERIFY(hasLabel(f.app->optionsDialog(), text));
     }
 
     void listsStandInTheGapsOfTheirCaptions_data() {
@@ -284,7 +284,7 @@ class TestFrmOption : public QObject {
         QFETCH(QList<int>, lists);
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         QCheckBox* check = test::control<QCheckBox>(o, "Check3", box);
         QCOMPARE(check->text().simplified(), pieces.join(QLatin1Char(' ')));
         // Each list lies over the run of spaces after its piece, within the caption.
@@ -306,7 +306,7 @@ class TestFrmOption : public QObject {
     void firstStartValues() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         for (QLineEdit* e : o->findChildren<QLineEdit*>())
             if (!qobject_cast<QSpinBox*>(e->parent()))
                 QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
@@ -375,7 +375,7 @@ class TestFrmOption : public QObject {
     void combo2Entries() {
         BoardFixture f;
         f.start();
-        QComboBox* c = test::control<QComboBox>(f.app->option, "Combo2");
+        QComboBox* c = test::control<QComboBox>(f.app->optionsDialog(), "Combo2");
         const QStringList expected = {
             QStringLiteral("1,2,3... 30 （既定の表示）"), QStringLiteral("0,1,2... 29"),
             QStringLiteral("「なし」、1,2... 29"),        QStringLiteral("「なし」、2,3... 30"),
@@ -393,7 +393,7 @@ class TestFrmOption : public QObject {
     void enablingRulesFollowTheUser() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         o->show();
         test::control<QPushButton>(o, "Option1(1)")->click();
         QVERIFY(test::control<QGroupBox>(o, "Frame3")->isEnabled());
@@ -466,7 +466,7 @@ class TestFrmOption : public QObject {
     void enablingRulesHoldAfterSetOptionInfo() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         SettingsRecord& r = f.app->ini->record();
         o->GetOptionInfo();
         r.AutoTicketNumbers = 0;
@@ -510,7 +510,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         ScriptedPickers pickers;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         Form1* board = f.app->form1;
         o->show();
 
@@ -577,7 +577,7 @@ class TestFrmOption : public QObject {
     void okOnAFirstStartPassesUnchosenLists() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         o->show();
         test::control<QPushButton>(o, "Command4")->click();
         ChimeiCtl_C2* c = test::control<ChimeiCtl_C2>(f.app->form1, "ChimeiCtl");
@@ -594,7 +594,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         ScriptedPickers pickers;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         pickers.colorAnswer.reset();
         pickers.editCustom = [](quint32* table) { table[16] = 0x00ABCDEF; };
         test::control<ColorButton>(o, "Command5(0)")->click();
@@ -638,7 +638,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         ScriptedPickers pickers;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         test::control<QRadioButton>(o, "Option3(1)")
             ->setChecked(true); // the picture pickers stand in frames shown only then
         QLineEdit* edit = child<QLineEdit>(o, target);
@@ -695,7 +695,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         ScriptedPickers pickers;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         test::control<QRadioButton>(o, "Option3(1)")->setChecked(true);
         QLineEdit* edit = child<QLineEdit>(o, box);
         edit->setText(QStringLiteral("/old/運賃"));
@@ -745,7 +745,7 @@ class TestFrmOption : public QObject {
         BoardFixture f;
         f.start();
         ScriptedPickers pickers;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         for (int i = 0; i < 2; ++i) {
             test::control<QLineEdit>(o, "Text2", i)->setText(QStringLiteral("/kept"));
             pickers.folderAnswer.clear();
@@ -764,7 +764,7 @@ class TestFrmOption : public QObject {
         f.start();
         ScriptedPickers pickers;
         pickers.fail = true;
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         test::control<ColorButton>(o, "Command5(2)")->click();
         test::control<QPushButton>(o, "Command3(0)")->click();
         test::control<QPushButton>(o, "cmdSelectSound(7)")->click();
@@ -780,7 +780,7 @@ class TestFrmOption : public QObject {
         f.start();
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         test::control<QPushButton>(o, "Command10(0)")->click(); // empty: nothing to open
         QVERIFY(catcher.opened.isEmpty());
         const QString odd = QStringLiteral("/tmp/運賃 $(touch x); rm -rf ~ `id`");

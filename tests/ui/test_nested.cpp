@@ -451,8 +451,9 @@ class TestNested : public QObject {
         ChimeiCtl_C2* line = test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl");
         line->setScrollStartWait(0);
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
-        test::control<QLineEdit>(app.option, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
-        test::control<QLineEdit>(app.option, "Text2(1)")->setText(dir.path());
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(0)")
+            ->setText(dir.filePath(QStringLiteral("fare")));
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(1)")->setText(dir.path());
         const QList<RouteRecord> route = mixedRoute();
         {
             QFile fare(dir.filePath(QStringLiteral("fare/1.hy3")));

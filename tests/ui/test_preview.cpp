@@ -154,7 +154,7 @@ class TestPreview : public QObject {
         setCompanion(&companion);
         board = std::make_unique<BoardFixture>();
         board->start();
-        opt = board->app->option;
+        opt = board->app->optionsDialog();
         ctl = board->app->ctl;
         auto& clock = static_cast<VirtualClock&>(Clock::instance());
         clock.setNow(QDateTime(QDate(2008, 12, 24), QTime(9, 5, 33)));

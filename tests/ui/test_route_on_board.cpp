@@ -53,8 +53,8 @@ class TestRouteOnBoard : public QObject {
                 test::control<ChimeiCtl_C2>(app.form1, "ChimeiCtl")->stopScroll();
         });
         scrollEnder.start();
-        test::control<QLineEdit>(app.option, "Text2(0)")->setText(examples);
-        test::control<QLineEdit>(app.option, "Text2(1)")->setText(examples);
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(0)")->setText(examples);
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(1)")->setText(examples);
 
         const QString route = QStringLiteral("00057"), section = QStringLiteral("001");
         for (int i = 0; i < 5; ++i)
@@ -133,8 +133,8 @@ class TestRouteOnBoard : public QObject {
         App app(dir.filePath(QStringLiteral("miraxboard")));
         app.setExitOnQuit(false);
         app.start(&audio, &speech);
-        test::control<QLineEdit>(app.option, "Text2(0)")->setText(dir.path());
-        test::control<QLineEdit>(app.option, "Text2(1)")->setText(dir.path());
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(0)")->setText(dir.path());
+        test::control<QLineEdit>(app.optionsDialog(), "Text2(1)")->setText(dir.path());
         QVERIFY(app.operations()->setRoute(57, 1));
         QCOMPARE(app.ctl->RecordCount, qint16(21));
         QVERIFY(MessageBox::shown().isEmpty());

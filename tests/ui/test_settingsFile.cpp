@@ -114,7 +114,7 @@ class TestSettingsFile : public QObject {
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
         QCOMPARE(f.app->form1->pos(), QPoint(0, 0));
-        QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
+        QVERIFY(test::control<QCheckBox>(f.app->optionsDialog(), "Check1")->isChecked());
         QCOMPARE(test::control<Q_Degit>(f.app->form1, "Degit(3)")->BackColor(), 0x00808080u);
     }
 
@@ -123,7 +123,7 @@ class TestSettingsFile : public QObject {
         writeFile(f.path(QStringLiteral("miraxboard.in4")), referenceFile());
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         Form1* board = f.app->form1;
 
         QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(), QStringLiteral("/data/運賃"));
@@ -228,7 +228,7 @@ class TestSettingsFile : public QObject {
     void emptyOptionsSaveTo428Bytes() {
         BoardFixture f;
         f.start();
-        test::control<QLabel>(f.app->option, "Label10")->clear();
+        test::control<QLabel>(f.app->optionsDialog(), "Label10")->clear();
         f.app->ini->SaveSettings();
         QCOMPARE(QFileInfo(f.app->ini->settingsPath()).size(), qint64(428));
     }
@@ -251,7 +251,8 @@ class TestSettingsFile : public QObject {
         const QString path = f.app->ini->settingsPath();
         const QByteArray old = referenceFile();
         writeFile(path, old);
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QString(2000, QLatin1Char('x')));
+        test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")
+            ->setText(QString(2000, QLatin1Char('x')));
         {
             FileSizeLimit limit(1000); // room for the log's line, not for the settings
             f.app->ini->SaveSettings();
@@ -314,9 +315,9 @@ class TestSettingsFile : public QObject {
         writeFile(f.path(QStringLiteral("miraxboard.in4")), *r.toBytes());
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(test::control<QLineEdit>(f.app->option, "txtSeiriPlgDir")->text(), r.PluginFile);
-        QVERIFY(test::control<QListWidget>(f.app->option, "List1")->count() > 0);
-        QVERIFY(!test::control<QGroupBox>(f.app->option, "Frame10")->isHidden());
+        QCOMPARE(test::control<QLineEdit>(f.app->optionsDialog(), "txtSeiriPlgDir")->text(), r.PluginFile);
+        QVERIFY(test::control<QListWidget>(f.app->optionsDialog(), "List1")->count() > 0);
+        QVERIFY(!test::control<QGroupBox>(f.app->optionsDialog(), "Frame10")->isHidden());
     }
 
     void aListIndexOutOfRangeStopsTheLoadWithTheMessage() {
@@ -331,7 +332,7 @@ class TestSettingsFile : public QObject {
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().text,
                  QStringLiteral("エラー Code:380\r\n内容:プロパティの値が不正です。"));
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         // What came before stays applied; the rest keeps its start-up values.
         QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(), QStringLiteral("/data/運賃"));
         QCOMPARE(test::control<ColorButton>(o, "Command5(2)")->color(), 0x00778899u);
@@ -356,7 +357,7 @@ class TestSettingsFile : public QObject {
         writeFile(f.path(QStringLiteral("miraxboard.in4")), referenceFile().left(length));
         f.start();
         QVERIFY(MessageBox::shown().isEmpty());
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         QCOMPARE(test::control<QLineEdit>(o, "Text2(0)")->text(),
                  length >= 12 ? QStringLiteral("/data/運賃") : QString());
         QCOMPARE(test::control<QLineEdit>(o, "Text2(1)")->text(),
@@ -407,7 +408,7 @@ class TestSettingsFile : public QObject {
     void wholeBoardRoundTrip() {
         BoardFixture f;
         f.start();
-        frmOption* o = f.app->option;
+        frmOption* o = f.app->optionsDialog();
         Form1* board = f.app->form1;
         const QVariantMap defaults = optionState(o);
 
@@ -460,7 +461,7 @@ class TestSettingsFile : public QObject {
         f.app->setExitOnQuit(false);
         f.start();
         QCOMPARE(MessageBox::shown().size(), 1);
-        frmOption* again = f.app->option;
+        frmOption* again = f.app->optionsDialog();
         const QVariantMap loaded = optionState(again);
         for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
             QVERIFY2(loaded.value(it.key()) == it.value(), qPrintable(it.key()));

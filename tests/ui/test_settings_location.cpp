@@ -347,7 +347,7 @@ class TestSettingsLocation : public QObject {
         QCOMPARE(f.app->form1->windowTitle(), QStringLiteral("ミラクスボード - 型番:MX-5000"));
         QCOMPARE(f.app->ini->settingsPath(), file);
         // The per-user folder does not exist yet: the first save makes it.
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QStringLiteral("/data/"));
+        test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")->setText(QStringLiteral("/data/"));
         f.app->ini->SaveSettings();
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(QFileInfo(file).isFile());
@@ -356,7 +356,8 @@ class TestSettingsLocation : public QObject {
         BoardFixture again;
         again.app->setSettingsPath(file);
         again.start();
-        QCOMPARE(test::control<QLineEdit>(again.app->option, "Text2(0)")->text(), QStringLiteral("/data/"));
+        QCOMPARE(test::control<QLineEdit>(again.app->optionsDialog(), "Text2(0)")->text(),
+                 QStringLiteral("/data/"));
     }
 
     void firstStartOfAnInstalledCopyFindsTheExamples_data() {
@@ -378,18 +379,20 @@ class TestSettingsLocation : public QObject {
             BoardFixture earlier;
             earlier.app->setSettingsPath(f.path(QStringLiteral("miraxboard.in4")));
             earlier.start();
-            test::control<QLineEdit>(earlier.app->option, "Text2(0)")->setText(QStringLiteral("/mine/"));
-            test::control<QLineEdit>(earlier.app->option, "Text2(1)")->setText(QStringLiteral("/mine/"));
+            test::control<QLineEdit>(earlier.app->optionsDialog(), "Text2(0)")
+                ->setText(QStringLiteral("/mine/"));
+            test::control<QLineEdit>(earlier.app->optionsDialog(), "Text2(1)")
+                ->setText(QStringLiteral("/mine/"));
             earlier.app->ini->SaveSettings();
         }
         f.app->setSettingsPath(f.path(QStringLiteral("miraxboard.in4")));
         if (installed) f.app->setExamplesDir(examples);
         f.start();
         expected.replace(QStringLiteral("@examples"), examples);
-        QCOMPARE(test::control<QLineEdit>(f.app->option, "Text2(0)")->text(), expected);
-        QCOMPARE(test::control<QLineEdit>(f.app->option, "Text2(1)")->text(), expected);
+        QCOMPARE(test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")->text(), expected);
+        QCOMPARE(test::control<QLineEdit>(f.app->optionsDialog(), "Text2(1)")->text(), expected);
         // Everything else keeps its first-start value.
-        QVERIFY(test::control<QLineEdit>(f.app->option, "txtSelectSound(0)")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(f.app->optionsDialog(), "txtSelectSound(0)")->text().isEmpty());
     }
 
     // The sound pickers of an installed copy open in the sample sounds while the box is empty.
@@ -413,8 +416,8 @@ class TestSettingsLocation : public QObject {
         const QString examples = f.path(QStringLiteral("share/miraxboard/examples"));
         if (installed) f.app->setExamplesDir(examples);
         f.start();
-        test::control<QLineEdit>(f.app->option, "txtSelectSound(7)")->setText(sound);
-        test::control<QPushButton>(f.app->option, "cmdSelectSound(7)")->click();
+        test::control<QLineEdit>(f.app->optionsDialog(), "txtSelectSound(7)")->setText(sound);
+        test::control<QPushButton>(f.app->optionsDialog(), "cmdSelectSound(7)")->click();
         QCOMPARE(pickers.fileCalls.size(), 1);
         expected.replace(QStringLiteral("@examples"), examples);
         QCOMPARE(pickers.fileCalls.first().initialDir, expected);

@@ -31,7 +31,7 @@ class TestSoundBoard : public QObject {
         app->setExitOnQuit(false);
         app->start(device.get());
         frmCtl* ctl = app->ctl;
-        frmOption* opt = app->option;
+        frmOption* opt = app->optionsDialog();
         QDir(dir.path()).mkpath(QStringLiteral("fare"));
         test::control<QLineEdit>(opt, "Text2(0)")->setText(dir.filePath(QStringLiteral("fare")));
         const QList<RouteRecord> route = numberedRoute(3);

@@ -33,7 +33,8 @@ class TestStartup : public QObject {
         QCOMPARE(ctl->size(), QSize(353, 173));
         const QRect screen = board->screen()->geometry();
         QCOMPARE(ctl->frameGeometry().bottomRight(), screen.bottomRight());
-        QVERIFY(f.app->option && f.app->option->isHidden());
+        // The options dialog is built when it is first opened.
+        QVERIFY(!f.app->option);
 
         // Corners cut round by a 12 x 12 ellipse.
         const QRegion shape = board->mask();
@@ -63,7 +64,7 @@ class TestStartup : public QObject {
     void boardDefaultsReachTheOptions() {
         BoardFixture f;
         f.start();
-        QVERIFY(test::control<QCheckBox>(f.app->option, "Check1")->isChecked());
+        QVERIFY(test::control<QCheckBox>(f.app->optionsDialog(), "Check1")->isChecked());
         QVERIFY(!f.app->form1->picture().isNull());
         QCOMPARE(f.app->form1->picture().size(), QSize(621, 269));
         QCOMPARE(f.app->form1->builtInPicture(1).size(), QSize(621, 269));

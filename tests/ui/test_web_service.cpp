@@ -71,7 +71,8 @@ class TestWebService : public QObject {
     void commandStepsTheBoard() {
         test::BoardFixture f;
         f.start();
-        test::control<QLineEdit>(f.app->option, "Text2(0)")->setText(QStringLiteral(MIRAX_EXAMPLES_DIR));
+        test::control<QLineEdit>(f.app->optionsDialog(), "Text2(0)")
+            ->setText(QStringLiteral(MIRAX_EXAMPLES_DIR));
         web::ListenSpec spec;
         spec.port = freePort();
         f.app->web()->setShowQrCode(false);

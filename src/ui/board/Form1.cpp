@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/ColorRef.h"
@@ -24,7 +25,6 @@
 #include "ui/board/BoardKeys.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/ColorButton.h"
-#include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
 
 namespace mirax {
@@ -104,7 +104,6 @@ void Form1::createControls() {
 void Form1::Form_Load() {
     ResetFareDigits();
     ApplyBoardDefaults();
-    if (!m_ui.option) m_ui.option = new frmOption(m_ui);
 
     m_ui.ctl = new frmCtl(m_ui);
     m_ui.ctl->Form_Load();
@@ -145,8 +144,8 @@ void Form1::ResetFareDigits() {
 }
 
 void Form1::ApplyBoardDefaults() {
-    if (!m_ui.option) m_ui.option = new frmOption(m_ui);
-    m_ui.option->applyBoardDefaults();
+    if (!m_ui.options) m_ui.options = std::make_unique<OptionsStore>();
+    m_ui.options->applyBoardDefaults();
     setPicture(imgRes[0]);
     // One built-in picture for all three states (the lit renditions ship as user panels).
     imgRes[1] = imgRes[0];

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "core/formats/OptionsStore.h"
 #include "core/platform/FileExists.h"
 #include "core/text/SeirikenLabels.h"
 #include "devices/display/LabelColor.h"
@@ -8,12 +9,11 @@
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
-#include "ui/options/frmOption.h"
 
 namespace mirax {
 void frmCtl::Option4_Click(int index) {
     if (index < 0 || index > 2) return;
-    frmOption* opt = m_ui.option;
+    const OptionsStore* opt = m_ui.options.get();
     Form1* board = m_ui.form1;
     if (!board) return;
 

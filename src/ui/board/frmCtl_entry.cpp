@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/platform/Companion.h"
@@ -46,7 +47,7 @@ class EnableOnExit {
 } // namespace
 
 void frmCtl::CommandButton1_Click(int index) {
-    m_ui.snd->SndPlay(m_ui.option->soundFile(1), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.options->soundFile(1), QStringLiteral("S1"), 0, 0);
     if (index >= 0 && index <= 9) {
         const bool route = KeypadTarget == -1;
         QLabel* readout = route ? Label2[0] : Label2[2];
@@ -63,11 +64,11 @@ void frmCtl::CommandButton1_Click(int index) {
 }
 
 void frmCtl::List2_Click(int) {
-    m_ui.snd->SndPlay(m_ui.option->soundFile(1), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.options->soundFile(1), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int) {
-    m_ui.snd->SndPlay(m_ui.option->soundFile(0), QStringLiteral("S1"), 0, 0);
+    m_ui.snd->SndPlay(m_ui.options->soundFile(0), QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::Frame1_DblClick(int index) {
@@ -87,7 +88,7 @@ void frmCtl::HScroll1_Change(int index) {
 void frmCtl::Command4_Click() {
     {
         EnableOnExit disabled{m_ui.form1, this};
-        m_ui.option->exec();
+        m_ui.optionsDialog()->exec();
     }
     // New stop-name options take effect on the current stop.
     ++m_displaySerial;

@@ -10,6 +10,7 @@
 
 #include "core/drive/StopsFile.h"
 #include "core/formats/FareFile.h"
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "core/platform/ProgramLog.h"
 #include "core/route/RouteCheck.h"
@@ -21,7 +22,6 @@
 #include "ui/UiContext.h"
 #include "ui/board/DigitList.h"
 #include "ui/board/Form1.h"
-#include "ui/options/frmOption.h"
 
 namespace mirax {
 namespace {
@@ -102,7 +102,7 @@ void frmCtl::warnOfAMismatchedTape(int recordCount) const {
 }
 
 bool frmCtl::Command1_Click(int index) {
-    frmOption* opt = m_ui.option;
+    const OptionsStore* opt = m_ui.options.get();
     const QString fareDir = withSeparator(opt->fareFolder());
     const QString tapeDir = withSeparator(opt->tapeFolder());
 
@@ -177,7 +177,7 @@ bool frmCtl::Command1_Click(int index) {
         Command2[1]->setEnabled(true);
         Check1->setEnabled(true);
 
-        if (opt->ticketDate() != frmOption::TicketDate::Fixed)
+        if (opt->ticketDate() != OptionsStore::TicketDate::Fixed)
             RouteSetDate = Clock::instance().now().date().toString(QStringLiteral("MM-dd-yyyy"));
         else
             RouteSetDate = opt->fixedTicketDate();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <limits>
 
+#include "core/formats/OptionsStore.h"
 #include "core/formats/ViewSettings.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
@@ -18,7 +19,6 @@
 #include "devices/sound/mdlSndAPI.h"
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
-#include "ui/options/frmOption.h"
 #include "ui/preview/SeirikenPreview.h"
 
 namespace mirax {
@@ -50,7 +50,7 @@ void frmCtl::Command2_Click(int index) {
         ++StopIndex;
     }
 
-    frmOption* opt = m_ui.option;
+    const OptionsStore* opt = m_ui.options.get();
     const RouteRecord& row = Route.row(StopIndex + 1);
     int sound = -1;
     if (opt->stepSoundFixed()) {
@@ -70,7 +70,7 @@ void frmCtl::Command2_Click(int index) {
 void frmCtl::DispData(qint16 n) {
     const quint64 mine = ++m_displaySerial;
     Form1* board = m_ui.form1;
-    frmOption* opt = m_ui.option;
+    const OptionsStore* opt = m_ui.options.get();
     const RouteRecord& row = Route.row(n);
 
     // Fares from the section's window on; the windows before it keep what they hold.
@@ -104,7 +104,7 @@ void frmCtl::DispData(qint16 n) {
 
 void frmCtl::showStopName(qint16 n, quint64 mine) {
     Form1* board = m_ui.form1;
-    const qint16 mode = m_ui.option->tsugiwaMode();
+    const qint16 mode = m_ui.options->tsugiwaMode();
     const QString name = Route.row(n).StopName;
     const QString english = m_englishNames.value(n - 1);
     const ViewSettings& view = board->view();

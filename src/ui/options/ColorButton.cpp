@@ -13,6 +13,7 @@ void ColorButton::setColor(quint32 colorref) {
     const QColor c = fromColorRef(m_color);
     setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: 1px solid #404040; }").arg(c.name()));
+    emit colorChanged(m_color);
 }
 
 } // namespace mirax

@@ -11,6 +11,9 @@ class ColorButton : public QPushButton {
     quint32 color() const { return m_color; }
     void setColor(quint32 colorref);
 
+  signals:
+    void colorChanged(quint32 colorref);
+
   private:
     quint32 m_color = 0;
 };

@@ -33,6 +33,7 @@
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
+#include "ui/options/BoardOptions.h"
 #include "ui/options/ColorButton.h"
 #include "ui/options/mdlIniIoEx.h"
 
@@ -154,7 +155,7 @@ QPushButton* ellipsis(QPushButton* b, int x, int y) {
 
 } // namespace
 
-frmOption::frmOption(UiContext& ui, QWidget* parent) : QDialog(parent), m_ui(ui) {
+frmOption::frmOption(UiContext& ui, QWidget* parent) : QDialog(parent), m_ui(ui), m_options(*ui.options) {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     // Fixed dialog frame: no minimise, maximise or close box.
@@ -177,7 +178,14 @@ frmOption::frmOption(UiContext& ui, QWidget* parent) : QDialog(parent), m_ui(ui)
     connectHandlers();
     connectPluginPage();
     Form_Load();
-    applyEnablingRules();
+    showOptions();
+    connectStore();
+}
+
+frmOption::~frmOption() {
+    // The colour buttons going with the dialog take nothing from the store.
+    for (ColorButton* b : Command5)
+        if (b) b->disconnect(this);
 }
 
 // OK is the only way out: Escape and the window system's close do nothing.
@@ -624,7 +632,6 @@ void frmOption::Form_Load() {
         c->setCurrentIndex(0);
     }
     AddComboItem();
-    Label10->setText(Clock::instance().now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void frmOption::AddComboItem() {
@@ -681,14 +688,6 @@ void frmOption::connectHandlers() {
         connect(Check3[i], &QCheckBox::toggled, this, rules);
     connect(chkUseSeiriPrev, &QCheckBox::toggled, this, rules);
 
-    for (QLineEdit* box : Text2)
-        watchPathBox(box);
-    for (QLineEdit* box : txtSelectPanel)
-        watchPathBox(box);
-    for (QLineEdit* box : txtSelectSound)
-        watchPathBox(box);
-    watchPathBox(txtSeiriPlgDir);
-
     for (int i = 0; i < 2; ++i) {
         connect(Command3[i], &QPushButton::clicked, this, [this, i] {
             const QString path = GetPathString();
@@ -707,6 +706,7 @@ void frmOption::connectHandlers() {
         connect(Command5[i], &QPushButton::clicked, this, [this, i] { GetBtnColor(Command5[i]); });
         connect(Command8[i], &QPushButton::clicked, this, [this, i] {
             GetBtnColor(Command8[i]);
+            // The preview follows at once; the board waits for OK.
             Q_Degit1->setBackColor(Command8[0]->color());
             Q_Degit1->setBaseForeColor(Command8[1]->color());
             Q_Degit1->setDegitForeColor(Command8[2]->color());

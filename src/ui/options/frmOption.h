@@ -1,12 +1,13 @@
 #pragma once
-// The options dialog. Its controls are the live store of every option: other
-// windows read the option they need from the control, at the moment they need it.
+// The options dialog, built when it is first opened. Its controls show the options store and
+// write each change back to it at once; other windows read the options from the store.
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <optional>
 
+#include "core/formats/OptionsStore.h"
 #include "devices/platform/Companion.h"
 
 class QButtonGroup;
@@ -32,12 +33,14 @@ class frmOption : public QDialog {
     Q_OBJECT
   public:
     explicit frmOption(UiContext& ui, QWidget* parent = nullptr);
+    ~frmOption() override;
 
-    // Operations other windows call. SetOptionInfo throws SettingsError for a
-    // list index its list does not have; what was set before stays.
+    // The options to and from the settings record, and to the board. SetOptionInfo throws
+    // SettingsError for a list index its list does not have; what was set before stays.
     void GetOptionInfo();
     void SetOptionInfo();
     void SetProp();
+    // Loads the plug-in into its page and the panel; 0 when it is no plug-in.
     qint32 SetPlgin(const QString& path);
 
     // Lets the user pick a new colour for `button` (custom colours kept with the settings).
@@ -55,39 +58,11 @@ class frmOption : public QDialog {
     static qint16 optionValue(const QRadioButton* opt); // -1 chosen, 0 not
     static qint16 listIndex(const QComboBox* list);     // 0-based, -1 none
 
-    // The options as the other windows read them, each from its control at the moment of asking.
-    QString fareFolder() const; // Text2(0)
-    QString tapeFolder() const; // Text2(1)
     // Points both data folders at `folder`.
     void setDataFolders(const QString& folder);
-    // The sound file of sound box `index` (txtSelectSound): 0 route set, 1 keys, 3 before an
-    // announcement, 4..6 by its sound flag, 7 step, 8..10 by the step's column value.
-    static constexpr int kSoundBoxes = 11;
-    QString soundFile(int index) const;
-    bool stepSoundFixed() const; // Option2(0): one step sound, else chosen by a data column
-    int stepSoundColumn() const; // Combo1 as a data column 1..150, 0 when none is chosen
-    bool stepSoundSync() const;  // Option6(0)
-    bool tapeSoundFixed() const; // Option2(2): one sound before every announcement
-    bool tapeSoundSync() const;  // Option7(0)
-    // The ticket-number colour of backlight state 0..2 (Command5); none without its button.
-    std::optional<quint32> ticketNumberColor(int state) const;
-    // The user's panel picture of backlight state 0..2 when the panels are set one by one and
-    // that state's ユーザーパネル is chosen; none when the built-in picture serves.
-    std::optional<QString> userPanelFile(int state) const;
-    // Information digits: 0 sequence number, 1 ticket number, 2 route number, 3 data column.
-    bool infoDigitShown(int which) const; // Check3(which)
-    int infoDigitWindow(int which) const; // Combo4(which) as a fare window 1..30, 0 when none
-    bool sequenceFromZero() const;        // Check3(4)
-    int infoDigitColumn() const;          // Combo4(4) as a data column 1..150, 0 when none
-    qint16 tsugiwaMode() const;           // Combo6
-    // The ticket preview.
-    bool previewOn() const;     // chkUseSeiriPrev
-    QString pluginFile() const; // txtSeiriPlgDir
-    enum class TicketDate { Today, KeptFromRouteSet, Fixed };
-    TicketDate ticketDate() const;   // Option4
-    QString fixedTicketDate() const; // Label10
-    // The board's built-in defaults held here: ticket numbers shown, in their colours.
-    void applyBoardDefaults();
+    static constexpr int kSoundBoxes = OptionsStore::kSoundBoxes;
+    // Shows the store's values, after the program has changed them.
+    void showOptions();
 
   public slots:
     void reject() override;
@@ -177,26 +152,26 @@ class frmOption : public QDialog {
     void connectHandlers();
     // The rules tying enabled and visible states to the check boxes and options.
     void applyEnablingRules();
-    // Index of the control panel's chosen backlight option: 0 OFF, 1 ON1, else 2.
-    int backlightIndex() const;
     void pickFileInto(QLineEdit* target, const QList<FileFilter>& filter, const QString& title,
                       const QString& initialDir = QString());
     // The plug-in page's handlers (the ticket preview's own file).
     void connectPluginPage();
     void Form_Load();
+    // Each control writes its changes to the store.
+    void connectStore();
     // Path boxes: a path the settings file cannot hold is used for the run with a warning,
     // and the file keeps the last path of that box that it could hold.
-    void watchPathBox(QLineEdit* box);
-    void checkPath(QLineEdit* box);
-    QString storedPath(const QLineEdit* box) const;
+    void watchPathBox(QLineEdit* box, PathOption& option);
+    void checkPath(PathOption& option);
+    // The plug-in's properties and notes on its page.
+    void showPlugin(const QString& path);
 
     UiContext& m_ui;
-    struct PathBoxState {
-        QString storable; // the last text the file can hold
-        QString warned;   // the text last warned about
-    };
-    QHash<const QLineEdit*, PathBoxState> m_pathBoxes;
-    bool m_loadingPaths = false;
+    OptionsStore& m_options;
+    QHash<const QLineEdit*, PathOption*> m_pathBoxes;
+    // Set while the controls take the store's values, which are the store's already.
+    bool m_showing = false;
+    QString m_pluginShown;
 };
 
 } // namespace mirax

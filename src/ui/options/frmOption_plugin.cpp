@@ -8,12 +8,12 @@
 #include <QPushButton>
 
 #include "core/formats/PlgProperties.h"
-#include "devices/display/PictureBox.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
 #include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
+#include "ui/options/BoardOptions.h"
 #include "ui/options/frmOption.h"
 
 // The ticket preview page: the preview switch, the plug-in and the ticket date.
@@ -60,8 +60,8 @@ void frmOption::connectPluginPage() {
 
     connect(Command11, &QPushButton::clicked, this, [this] {
         txtSeiriPlgDir->clear();
-        List1->clear();
-        txtPlginComment->clear();
+        showPlugin(QString());
+        m_options.pluginShown.clear();
     });
 
     connect(Command7, &QPushButton::clicked, this, [this] {
@@ -72,23 +72,27 @@ void frmOption::connectPluginPage() {
                                  .arg(date.wYear)
                                  .arg(date.wMonth, 2, 10, QLatin1Char('0'))
                                  .arg(date.wDay, 2, 10, QLatin1Char('0')));
+            m_options.fixedDate = Label10->text();
         });
     });
 }
 
 qint32 frmOption::SetPlgin(const QString& path) {
-    if (path.isEmpty()) return 0;
+    if (!loadPluginIntoPanel(path, m_ui.ctl)) return 0;
+    showPlugin(path);
+    m_options.pluginShown = path;
+    return 1;
+}
+
+void frmOption::showPlugin(const QString& path) {
+    m_pluginShown = path;
+    List1->clear();
+    txtPlginComment->clear();
     PlgInfo info;
     Companion& c = companion();
-    if (c.KZ4_GetPlgInfo(path, &info) == 0) return 0;
+    if (path.isEmpty() || c.KZ4_GetPlgInfo(path, &info) == 0) return;
     c.KZ4_SetPlgComment(path, txtPlginComment);
-    List1->clear();
     List1->addItems(plgPropertyLines(info));
-    if (m_ui.ctl) {
-        m_ui.ctl->previewPicture().setPictureSize(info.Width, info.Height);
-        if (info.CompanyCount >= 1) m_ui.ctl->addCompanies(path);
-    }
-    return 1;
 }
 
 } // namespace mirax

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <cerrno>
 
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/ProgramLog.h"
@@ -19,6 +19,7 @@
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
+#include "ui/options/BoardOptions.h"
 #include "ui/options/frmOption.h"
 
 namespace mirax {
@@ -67,7 +68,10 @@ void mdlIniIoEx::SaveSettings() {
             e.Shift = d.Shift;
             e.FillZero = d.FillZero;
         }
-        m_ui.option->GetOptionInfo();
+        if (m_ui.option)
+            m_ui.option->GetOptionInfo();
+        else
+            m_ui.options->writeTo(m_record);
         const CtrlData ctl = m_ui.ctl->GetCtrlDataInfo();
         m_record.EntryMode = ctl.EntryMode;
         m_record.ScrollSpeed = ctl.ScrollSpeed;
@@ -162,7 +166,12 @@ void mdlIniIoEx::pointAtExamples() {
     const QString examples = m_ui.examplesDir();
     if (examples.isEmpty()) return;
     const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
-    m_ui.option->setDataFolders(folder);
+    if (m_ui.option) {
+        m_ui.option->setDataFolders(folder);
+        return;
+    }
+    for (const QString& warning : m_ui.options->setDataFolders(folder))
+        MessageBox::show(m_ui.ctl, QStringLiteral("オプション"), warning, MessageBox::Icon::Warning);
 }
 
 void mdlIniIoEx::applyLoaded() {
@@ -177,7 +186,7 @@ void mdlIniIoEx::applyLoaded() {
     board->setTsugiwaMode(r.TsugiwaMode);
     board->setTsugiwaLook(r.TsugiwaColor, r.TsugiwaFontMode, r.TsugiwaBold != 0);
 
-    m_ui.option->SetOptionInfo();
+    takeOptions();
 
     CtrlData ctl;
     ctl.EntryMode = r.EntryMode;
@@ -189,7 +198,16 @@ void mdlIniIoEx::applyLoaded() {
     ctl.TopTwips = r.CtlTop;
     m_ui.ctl->SetCtrlDataInfo(ctl);
     board->SetFormInfo(QPoint(r.FormLeft, r.FormTop));
-    m_ui.option->SetProp();
+    applyOptionsToBoard(*m_ui.options, *board, *m_ui.ctl);
+}
+
+void mdlIniIoEx::takeOptions() {
+    OptionsStore& o = *m_ui.options;
+    // The panel picture follows the loaded panel choice at once.
+    const bool whole = o.load(m_record, [this] { m_ui.ctl->Option4_Click(backlightIndex(*m_ui.ctl)); });
+    if (whole && loadPluginIntoPanel(o.plugin.text, m_ui.ctl)) o.pluginShown = o.plugin.text;
+    if (m_ui.option) m_ui.option->showOptions();
+    if (!whole) throw SettingsError(errnum::InvalidProperty, QStringLiteral("プロパティの値が不正です。"));
 }
 
 } // namespace mirax

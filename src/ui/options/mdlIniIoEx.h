@@ -31,6 +31,9 @@ class mdlIniIoEx {
 
     void LoadSettings();
     void SaveSettings();
+    // Takes the options from the record into the store (and the dialog, once built); throws
+    // SettingsError for a list index its list does not have, keeping what was taken before.
+    void takeOptions();
     // The settings file's path: the one the App was given, else the
     // executable's folder, its base name and ".in4".
     QString settingsPath() const;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <limits>
 
+#include "core/formats/OptionsStore.h"
 #include "core/platform/Clock.h"
 #include "core/text/Cp932.h"
 #include "devices/display/PictureBox.h"
@@ -19,7 +20,6 @@
 #include "devices/platform/Services.h"
 #include "ui/UiContext.h"
 #include "ui/board/frmCtl.h"
-#include "ui/options/frmOption.h"
 
 namespace mirax {
 
@@ -39,20 +39,20 @@ qint32 SeirikenPreview::routeNumber(const QString& routeText) {
 
 void SeirikenPreview::DrawPreview(qint16 n) {
     frmCtl* ctl = m_ui.ctl;
-    frmOption* opt = m_ui.option;
+    const OptionsStore* opt = m_ui.options.get();
     if (!ctl || !opt) return;
 
     Ticket ticket;
     ticket.n = n;
     ticket.now = Clock::instance().now();
     switch (opt->ticketDate()) {
-    case frmOption::TicketDate::Today:
+    case OptionsStore::TicketDate::Today:
         ticket.todayDate = true; // from `now`, when drawn
         break;
-    case frmOption::TicketDate::KeptFromRouteSet:
+    case OptionsStore::TicketDate::KeptFromRouteSet:
         ticket.date = ctl->RouteSetDate;
         break;
-    case frmOption::TicketDate::Fixed:
+    case OptionsStore::TicketDate::Fixed:
         ticket.date = opt->fixedTicketDate();
         break;
     }
