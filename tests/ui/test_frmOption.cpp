@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <QtTest>
 
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 #include <QStackedWidget>
 
 #include "TestMain.h"
+#include "core/formats/OptionsStore.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/ColorRef.h"
 #include "devices/display/LabelColor.h"
@@ -124,6 +126,66 @@ class TestFrmOption : public QObject {
         QCOMPARE(test::control<QStackedWidget>(o, "pages")->currentWidget(),
                  test::control<QGroupBox>(o, "Frame1(4)"));
         QVERIFY(test::control<QPushButton>(o, "Option1(4)")->isChecked());
+    }
+
+    // The board starts without the dialog; 設定... builds it from the options as loaded, and a
+    // change made in it reaches the board's readers at once.
+    void settingsButtonBuildsTheDialogFromTheStore() {
+        BoardFixture f;
+        SettingsRecord r;
+        r.FareFolder = QStringLiteral("/data/運賃/");
+        r.TicketStyle = 3;
+        r.PanelsIndividual = -1;
+        r.On1User = -1;
+        r.StepSoundByColumn = -1;
+        r.StepSoundColumn = 41;
+        r.TsugiwaMode = 1;
+        r.DateKept = -1;
+        r.FixedDate = QStringLiteral("2011/11/11");
+        QFile file(f.path(QStringLiteral("miraxboard.in4")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*r.toBytes());
+        file.close();
+        f.start();
+        QVERIFY(!f.app->option);
+        QCOMPARE(f.app->options->fareFolder(), r.FareFolder);
+        QCOMPARE(f.app->options->stepSoundColumn(), 42);
+
+        struct Seen {
+            bool visible = false;
+            QString folder, date;
+            int style = -2, column = -2, tsugiwa = -2;
+            bool individual = false, on1User = false, byColumn = false, kept = false;
+            QString readerFolder;
+        } seen;
+        QTimer::singleShot(0, [&] {
+            frmOption* o = f.app->option;
+            if (!o) return;
+            seen.visible = o->isVisible();
+            seen.folder = test::control<QLineEdit>(o, "Text2(0)")->text();
+            seen.style = test::control<QComboBox>(o, "Combo2")->currentIndex();
+            seen.individual = test::control<QRadioButton>(o, "Option3(1)")->isChecked();
+            seen.on1User = test::control<QRadioButton>(o, "Option3(2)")->isChecked();
+            seen.byColumn = test::control<QRadioButton>(o, "Option2(1)")->isChecked();
+            seen.column = test::control<QComboBox>(o, "Combo1")->currentIndex();
+            seen.tsugiwa = test::control<QComboBox>(o, "Combo6")->currentIndex();
+            seen.kept = test::control<QRadioButton>(o, "Option4(1)")->isChecked();
+            seen.date = test::control<QLabel>(o, "Label10")->text();
+            test::control<QLineEdit>(o, "Text2(0)")->setText(QStringLiteral("/data/新/"));
+            seen.readerFolder = f.app->options->fareFolder();
+            test::control<QPushButton>(o, "Command4")->click();
+        });
+        test::control<QPushButton>(f.app->ctl, "Command4")->click();
+        QVERIFY(f.app->option && f.app->option->isHidden());
+        QVERIFY(seen.visible);
+        QCOMPARE(seen.folder, r.FareFolder);
+        QCOMPARE(seen.style, 3);
+        QVERIFY(seen.individual && seen.on1User && seen.byColumn && seen.kept);
+        QCOMPARE(seen.column, 41);
+        QCOMPARE(seen.tsugiwa, 1);
+        QCOMPARE(seen.date, r.FixedDate);
+        QCOMPARE(seen.readerFolder, QStringLiteral("/data/新/"));
+        QCOMPARE(f.app->options->fareFolder(), QStringLiteral("/data/新/"));
     }
 
     void onlyOkCloses() {

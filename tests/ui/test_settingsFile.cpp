@@ -225,6 +225,29 @@ class TestSettingsFile : public QObject {
         QCOMPARE(saved.mid(panelAt + 22).toHex(), expected.mid(panelAt + 22).toHex());
     }
 
+    // The options go from the file to the file through the store, whether the dialog was ever built or not.
+    void aFileSavesBackWholeWithOrWithoutTheDialog_data() {
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("dialog never built") << false;
+        QTest::newRow("dialog built") << true;
+    }
+    void aFileSavesBackWholeWithOrWithoutTheDialog() {
+        QFETCH(bool, opened);
+        BoardFixture f;
+        writeFile(f.path(QStringLiteral("miraxboard.in4")), referenceFile(30));
+        f.start();
+        QVERIFY(MessageBox::shown().isEmpty());
+        if (opened) QVERIFY(f.app->optionsDialog());
+        f.app->ini->SaveSettings();
+        QCOMPARE(bool(f.app->option), opened);
+        const QByteArray saved = readFile(f.app->ini->settingsPath());
+        const QByteArray expected = referenceFile(30);
+        const qsizetype panelAt = expected.size() - kTailFromPanel;
+        QCOMPARE(saved.size(), expected.size());
+        QCOMPARE(saved.left(panelAt).toHex(), expected.left(panelAt).toHex());
+        QCOMPARE(saved.mid(panelAt + 22).toHex(), expected.mid(panelAt + 22).toHex());
+    }
+
     void emptyOptionsSaveTo428Bytes() {
         BoardFixture f;
         f.start();
