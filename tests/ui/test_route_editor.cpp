@@ -761,6 +761,22 @@ class TestRouteEditor : public QObject {
         QCOMPARE(f.read(f.fare(QStringLiteral("3stops.csv"))), expected);
     }
 
+    // Renumbered onto a number whose stops file is there, the route asks before replacing it.
+    void renumberedRouteAsksBeforeReplacingAStopsFile() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        f.write(f.fare(QStringLiteral("58stops.csv")), "another route's stops");
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        test::control<QSpinBox>(e, "routeNumber")->setValue(58);
+        MessageBox::clearShown();
+        QVERIFY(!e->save()); // No, the answer when none is queued
+        QVERIFY2(lastMessage().contains(QStringLiteral("58stops.csv")), qPrintable(lastMessage()));
+        QCOMPARE(f.read(f.fare(QStringLiteral("58stops.csv"))), QByteArray("another route's stops"));
+        QVERIFY(!QFileInfo::exists(f.fare(QStringLiteral("58.hy3"))));
+    }
+
     // The stops file is written with the other two or not at all.
     void failedStopsFileSaveKeepsAllThree() {
         EditorFixture f;

@@ -88,6 +88,8 @@ bool RouteEditor::writeFiles(bool askAboutFindings) {
         if (QFileInfo::exists(doc.farePath())) existing << QDir::toNativeSeparators(doc.farePath());
         if (!doc.tape.rows().isEmpty() && QFileInfo::exists(doc.tapePath()))
             existing << QDir::toNativeSeparators(doc.tapePath());
+        if (doc.hasStopsFile() && QFileInfo::exists(doc.stopsPath()))
+            existing << QDir::toNativeSeparators(doc.stopsPath());
         if (!existing.isEmpty() && !MessageBox::askYesNo(this, kCaption,
                                                          QStringLiteral("%1 は既にあります。置き換えますか?")
                                                              .arg(existing.join(QStringLiteral("、")))))
