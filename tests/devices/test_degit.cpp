@@ -526,6 +526,37 @@ class TestDegit : public QObject {
         QCOMPARE(decodeFace(d), QStringLiteral("160"));
     }
 
+    // The unlit face is kept from value to value: after any change of the look, a window that
+    // has shown values draws exactly what a new window with that look draws.
+    void redrawnAfterALookChangeMatchesANewWindow_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* c :
+             {"BackColor", "BaseForeColor", "DegitForeColor", "Keta", "DegitSize", "DegitStyle"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void redrawnAfterALookChangeMatchesANewWindow() {
+        QFETCH(QString, change);
+        const auto look = [&](Q_Degit& d) {
+            makeFareWindow(d);
+            if (change == QLatin1String("BackColor")) d.setBackColor(0x102030);
+            if (change == QLatin1String("BaseForeColor")) d.setBaseForeColor(0x405060);
+            if (change == QLatin1String("DegitForeColor")) d.setDegitForeColor(0x00FF00);
+            if (change == QLatin1String("Keta")) d.setKeta(5);
+            if (change == QLatin1String("DegitSize")) d.setDegitSize(2);
+            if (change == QLatin1String("DegitStyle")) d.setDegitStyle(2);
+        };
+        Q_Degit used;
+        makeFareWindow(used);
+        used.setValue(888);
+        used.setValue(17);
+        look(used);
+        used.setValue(150);
+        Q_Degit fresh;
+        look(fresh);
+        fresh.setValue(150);
+        QCOMPARE(used.face(), fresh.face());
+    }
+
     void paintsItsFace() {
         Q_Degit d;
         makeFareWindow(d);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace mirax {
 namespace {
@@ -136,12 +137,22 @@ QString zeroFilled(const Shaped& s, int width) {
     return padded(negative, digits, width);
 }
 
+// A board shows the same few hundred fares step after step: their texts are made once.
+QString wholeNumberText(qint64 whole) {
+    constexpr qint64 kLowest = -1, kHighest = 9999;
+    if (whole < kLowest || whole > kHighest) return QString::number(whole);
+    thread_local std::vector<QString> made(static_cast<size_t>(kHighest - kLowest + 1));
+    QString& text = made[static_cast<size_t>(whole - kLowest)];
+    if (text.isNull()) text = QString::number(whole);
+    return text;
+}
+
 QString textOf(const Shaped& s) {
     switch (s.kind) {
     case Shaped::Kind::Empty:
         return {};
     case Shaped::Kind::Number:
-        return s.integer ? QString::number(s.whole) : degitNumberText(s.number);
+        return s.integer ? wholeNumberText(s.whole) : degitNumberText(s.number);
     case Shaped::Kind::NumericText:
     case Shaped::Kind::Text:
         return s.text;

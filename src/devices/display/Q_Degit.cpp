@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstring>
 
 #include "core/text/DegitText.h"
 #include "devices/display/ColorRef.h"
@@ -212,18 +213,28 @@ void Q_Degit::DrawDegit() {
     if (m_drawn == drawing) return;
     m_drawn = drawing;
 
-    if (m_face.size() != size()) m_face = QImage(size(), QImage::Format_RGB32);
-    m_face.fill(rgbOf(m_backColor));
-    const int litWidth = glyphs.textWidth(lit, m_charSpacing);
-    // Unlit "8"s: only as many as can reach the face.
-    const int advance = glyphs.cellWidth() + m_charSpacing;
-    const int eights = qBound(0, static_cast<int>(m_keta), m_face.width() / qMax(1, advance) + 1);
-    static const QString kEights(15 + 1, QLatin1Char('8'));
-    for (int drawn = 0; drawn < eights; drawn += static_cast<int>(kEights.size())) {
-        const int n = qMin(static_cast<int>(kEights.size()), eights - drawn);
-        glyphs.drawText(m_face, drawn * advance, -1, QStringView(kEights).left(n), rgbOf(m_baseForeColor),
-                        m_charSpacing);
+    const Unlit unlit{size(),      m_backColor,  m_baseForeColor, m_keta,
+                      m_degitSize, m_degitStyle, m_charSpacing,   m_bold};
+    if (m_unlitDrawn != unlit) {
+        m_unlitDrawn = unlit;
+        m_unlit = QImage(size(), QImage::Format_RGB32);
+        m_unlit.fill(rgbOf(m_backColor));
+        // Unlit "8"s: only as many as can reach the face.
+        const int advance = glyphs.cellWidth() + m_charSpacing;
+        const int eights = qBound(0, static_cast<int>(m_keta), m_unlit.width() / qMax(1, advance) + 1);
+        static const QString kEights(15 + 1, QLatin1Char('8'));
+        for (int drawn = 0; drawn < eights; drawn += static_cast<int>(kEights.size())) {
+            const int n = qMin(static_cast<int>(kEights.size()), eights - drawn);
+            glyphs.drawText(m_unlit, drawn * advance, -1, QStringView(kEights).left(n),
+                            rgbOf(m_baseForeColor), m_charSpacing);
+        }
     }
+    // Copied into the face's own pixels: a step makes no new picture.
+    if (m_face.size() != m_unlit.size() || m_face.format() != m_unlit.format() || !m_face.isDetached())
+        m_face = m_unlit.copy();
+    else
+        std::memcpy(m_face.bits(), m_unlit.constBits(), static_cast<size_t>(m_unlit.sizeInBytes()));
+    const int litWidth = glyphs.textWidth(lit, m_charSpacing);
     glyphs.drawText(m_face, m_face.width() - litWidth, -1, lit, rgbOf(m_degitForeColor), m_charSpacing);
     update();
 }

@@ -95,6 +95,17 @@ class Q_Degit : public QWidget {
         bool operator==(const Drawn&) const = default;
     };
     std::optional<Drawn> m_drawn;
+    // The face with nothing lit (background and unlit "8"s), copied under each new value.
+    struct Unlit {
+        QSize size;
+        quint32 back = 0, base = 0;
+        qint16 keta = 0, degitSize = 0, degitStyle = 0;
+        int charSpacing = 0;
+        bool bold = false;
+        bool operator==(const Unlit&) const = default;
+    };
+    std::optional<Unlit> m_unlitDrawn;
+    QImage m_unlit;
 };
 
 } // namespace mirax
