@@ -83,6 +83,20 @@ class TestCp932 : public QObject {
         QCOMPARE(c.MidB_ASCII(text, position, count), expected);
     }
 
+    void oneCompanionCutsEveryTextAsAFreshCutDoes() {
+        // Pairs seen in one text are taken again for another: a single last byte, a byte that
+        // starts a pair elsewhere and a changed text must each still come out as cut afresh.
+        QtCompanion c;
+        const QStringList texts = {QStringLiteral("市役所前"), QStringLiteral("AB駅"),
+                                   QStringLiteral("A"),        QStringLiteral("ﾊﾞｽ停"),
+                                   QStringLiteral("市A"),      QStringLiteral("A市役"),
+                                   QStringLiteral("市役所前")};
+        for (const QString& text : texts)
+            for (int position = 0; position <= cp932::lenB(text) + 2; ++position)
+                for (int count = 1; count <= 3; ++count)
+                    QCOMPARE(c.MidB_ASCII(text, position, count), cp932::midB(text, position, count));
+    }
+
     void osNameFromOsRelease() {
         QCOMPARE(osName(QStringLiteral(
                      "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n")),

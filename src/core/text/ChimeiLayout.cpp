@@ -42,6 +42,7 @@ Layout layoutFor(qint32 byteLength, bool withPrefix) {
 QList<Cell> cellsOf(const QByteArray& bytes) {
     QList<Cell> cells;
     const qsizetype n = bytes.size();
+    cells.reserve(n); // at most one cell a byte: one allocation
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     for (qsizetype p = 0; p < n;) {
         // A double-byte character, or two single-byte ones, take a cell; a single-byte

@@ -1,6 +1,8 @@
 #pragma once
 #include "devices/platform/Companion.h"
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 
 namespace mirax {
 
@@ -28,9 +30,12 @@ class QtCompanion : public Companion {
 
   private:
     QString m_lastRefusal;
-    // The last text MidB_ASCII cut, and its bytes.
+    const QByteArray& bytesOf(const QString& text);
+    // The last text measured or cut, and its bytes.
     QString m_midBText;
     QByteArray m_midBBytes;
+    // The text of each byte pair (or single byte) cut so far, by length and bytes.
+    QHash<quint32, QString> m_decodedPairs;
 };
 
 // Makes a QtCompanion the default companion of the process.
