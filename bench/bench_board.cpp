@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SampleSettings.h"
+#include "app/FirstFrame.h"
 #include "core/formats/FareFile.h"
 #include "core/platform/Clock.h"
 #include "devices/display/ChimeiCtl_C2.h"
@@ -221,8 +222,9 @@ class StepWalk final : public QObject {
 // window and the stop-name line are painted (the offscreen platform's surface stands for
 // the screen). The walk goes over the whole route and back, short names and a name that
 // scrolls (若葉台ニュータウン中央); the pause before a scroll is set to 0, or a press would
-// wait for it. Reported: the median, the maximum and the first step's time and heap
-// allocations. Left out: the frames of a running scroll between presses.
+// wait for it. The walk starts after the program's work after its first frame (the faces,
+// glyphs and sounds it prepares) and after route set (its lamp test). Reported: the median, the maximum and
+// the first step's time and heap allocations. Left out: the frames of a running scroll between presses.
 void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
     const QDir examples(QStringLiteral(MIRAX_SOURCE_DIR "/examples"));
     QTemporaryDir dir;
@@ -239,6 +241,11 @@ void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
     App app(exe);
     app.setExitOnQuit(false);
     app.start();
+    // The program's own work after its first frame (as main runs it); a user's first press comes later.
+    bool prepared = false;
+    afterProgramFirstFrame(app, [&prepared] { prepared = true; });
+    while (!prepared)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     frmCtl* ctl = app.ctl;
     test::control<DigitList>(ctl, "List2(0)")->setListIndex(1);
     test::control<DigitList>(ctl, "List3(2)")->setListIndex(1);

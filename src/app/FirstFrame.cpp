@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+
+#include "app/App.h"
+#include "devices/sound/PlatformAudio.h"
+#include "ui/board/Form1.h"
+#include "ui/board/frmCtl.h"
 
 namespace mirax {
 namespace {
@@ -49,6 +55,15 @@ class FirstFrameWatch final : public QObject {
 
 void afterFirstFrame(const QList<QWidget*>& windows, std::function<void()> then, int longestWaitMs) {
     new FirstFrameWatch(windows, std::move(then), longestWaitMs); // deletes itself when done
+}
+
+void afterProgramFirstFrame(App& app, std::function<void()> then) {
+    afterFirstFrame({app.form1, app.ctl}, [&app, then = std::move(then)] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
+        preparePlatformAudio();
+        if (app.ctl) app.ctl->prepareForSteps();
+        if (then) then();
+    });
 }
 
 } // namespace mirax

@@ -7,8 +7,16 @@ class QWidget;
 
 namespace mirax {
 
+class App;
+
 // Runs `then` from the event loop once each of `windows` (or a widget in it) has been
 // painted, or after `longestWaitMs` if one never is (a window left hidden).
 void afterFirstFrame(const QList<QWidget*>& windows, std::function<void()> then, int longestWaitMs = 3000);
+
+// What the program leaves until both its windows have painted their first frame: the window
+// icon (its loading scans the image plug-ins), the soundfont (its load competes with the
+// windows for the machine), and the faces, glyphs and sounds the first route set and step need.
+// `then` runs after it; `app` must outlive it.
+void afterProgramFirstFrame(App& app, std::function<void()> then = {});
 
 } // namespace mirax

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -206,12 +205,8 @@ int main(int argc, char** argv) {
     // The view was once kept with the configuration; it is state and moves once.
     mirax::ViewSettings::moveFromOldPlace(mirax::ViewSettings::oldPath(), app.viewSettingsPath);
     app.start();
-    // What the first frame does not show waits for it: the icon (its loading scans the image
-    // plug-ins) and the soundfont (its load competes with the windows for the machine).
-    mirax::afterFirstFrame({app.form1, app.ctl}, [] {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
-        mirax::preparePlatformAudio();
-    });
+    // What the first frame does not show waits for it.
+    mirax::afterProgramFirstFrame(app);
     if (commandLine.editRouteRequested()) app.openRouteEditor(commandLine.editRouteFile());
     if (const auto web = commandLine.webListen()) {
         QString error;

@@ -291,6 +291,40 @@ class TestChimei : public QObject {
         QCOMPARE(used.surface(), fresh.surface());
     }
 
+    // Glyphs drawn ahead of time (at start-up, at route set) change nothing the line then
+    // shows, also where the prefix takes the face of the last character drawn before it.
+    void preparedGlyphsDrawAsAColdControl_data() {
+        redrawnNamesMatchAFreshControl_data();
+        QTest::newRow("prefix in the last character's face") << 2 << false << 1 << -1 << false;
+        QTest::newRow("prefix in that face, bold names") << 2 << true << 2 << 7 << false;
+    }
+    void preparedGlyphsDrawAsAColdControl() {
+        QFETCH(int, fontMode);
+        QFETCH(bool, bold);
+        QFETCH(int, tsugiwaMode);
+        QFETCH(int, tsugiwaFontMode);
+        QFETCH(bool, tsugiwaBold);
+        // The first name ends in a kana (drawn in Mincho by FontMode 2), the prepared ones in kanji.
+        const QString before = QStringLiteral("駅前ゆき"), name = QStringLiteral("はＡ駅前ゆき");
+        const QStringList prepared{name, QStringLiteral("市役所前"), QStringLiteral("丨｜↓↑AB駅")};
+        const auto show = [&](bool prepare) {
+            ChimeiCtl_C2 c;
+            if (prepare) c.prepareGlyphs(prepared);
+            c.setFontMode(static_cast<qint16>(fontMode));
+            c.setFontBold(bold);
+            c.setTsugiwaFontMode(static_cast<qint16>(tsugiwaFontMode));
+            c.setTsugiwaBold(tsugiwaBold);
+            c.SetChimei(before);
+            if (prepare) c.prepareGlyphs(prepared);
+            c.setTsugiwaMode(static_cast<qint16>(tsugiwaMode));
+            c.SetChimei(name);
+            const QImage first = c.surface();
+            c.SetChimei(prepared.last());
+            return QList<QImage>{first, c.surface()};
+        };
+        QCOMPARE(show(true), show(false));
+    }
+
     void boldWeight() {
         // The prefix follows FontBold when TsugiwaBold is off.
         const auto prefixDots = [](bool fontBold, bool tsugiwaBold) {

@@ -233,6 +233,62 @@ void ChimeiCtl_C2::DrawTsugiwa() {
     m_glyphBold = false;
 }
 
+void ChimeiCtl_C2::prepareGlyphs(const QStringList& names) {
+    // The glyph picture's own settings carry from one drawing to the next (the prefix may take
+    // the face of the last character drawn): they are put back as they were.
+    const QString keptFace = m_glyphFace;
+    const int keptPoints = m_glyphPoints, keptY = m_glyphY;
+    const bool keptBold = m_glyphBold, keptStale = m_glyphFontStale;
+    const QFont keptFont = m_glyphFont;
+
+    // 「次は」 as DrawTsugiwa draws it, from whatever weight and face the picture then has.
+    QList<bool> weights{m_tsugiwaBold || m_fontBold};
+    if (!m_tsugiwaBold && m_fontBold) weights << false;
+    const auto facesOf = [&](bool second) {
+        if (const auto face = tsugiwaFaceFor(m_tsugiwaFontMode, second)) return QList<Face>{*face};
+        return QList<Face>{Face::Gothic, Face::Mincho};
+    };
+    for (const bool bold : weights) {
+        m_glyphBold = bold;
+        m_glyphPoints = 14;
+        m_glyphY = 0;
+        for (const Face face : facesOf(false)) {
+            setGlyphFace(windowsFace(face));
+            glyphDots(QStringLiteral("次"));
+        }
+        for (const qint16 mode : {qint16(1), qint16(2)}) {
+            m_glyphPoints = mode == 1 ? 12 : 14;
+            m_glyphY = mode == 1 ? 4 : 0;
+            for (const Face face : facesOf(true)) {
+                setGlyphFace(windowsFace(face));
+                glyphDots(QStringLiteral("は"));
+            }
+        }
+    }
+
+    // Every cell as DrawDot54 draws it.
+    m_glyphPoints = 14;
+    m_glyphY = 0;
+    m_glyphBold = m_fontBold;
+    for (const QString& name : names) {
+        const QByteArray encoded = cp932::encode(name);
+        for (const Cell& cell : cellsOf(encoded)) {
+            QString text = cp932::decode(encoded.mid(cell.position - 1, cell.length));
+            if (text.isEmpty()) continue;
+            substitute(text);
+            setGlyphFace(windowsFace(faceFor(m_fontMode, firstCharCode(text))));
+            glyphDots(text);
+        }
+    }
+
+    m_glyphFace = keptFace;
+    m_glyphPoints = keptPoints;
+    m_glyphY = keptY;
+    m_glyphBold = keptBold;
+    m_glyphFont = keptFont;
+    m_glyphFontStale = keptStale;
+}
+
 // ---- showing a name ----
 
 void ChimeiCtl_C2::SetChimei(QString& text) {
@@ -250,7 +306,9 @@ void ChimeiCtl_C2::SetChimei(QString& text) {
     if (text.isEmpty()) return; // a running scroll goes on moving the blank line
 
     m_surfaceLeft = 0;
-    m_surface = QImage(kLineWidth, kLineHeight, QImage::Format_RGB32);
+    // A name as wide as the line is drawn on the surface's own pixels, not on a new picture.
+    if (m_surface.width() != kLineWidth || !m_surface.isDetached())
+        m_surface = QImage(kLineWidth, kLineHeight, QImage::Format_RGB32);
     clearSurface();
 
     Companion& lib = companion();

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <array>
@@ -69,6 +70,10 @@ class ChimeiCtl_C2 : public QWidget {
     // Letters drawn in the prefix's place and colour instead of 「次は」 (two to a cell, as the
     // line draws single-byte characters), while TsugiwaMode is not 0; empty: 「次は」.
     void setTsugiwaText(const QString& letters) { m_tsugiwaText = letters; }
+    // Draws into the glyph cache, ahead of time, what showing `names` with the present
+    // settings will need, and 「次は」 in both its modes: a face is loaded and a glyph shaped
+    // now rather than while a name is being shown. Nothing on the line changes.
+    void prepareGlyphs(const QStringList& names);
 
   signals:
     void propertyChanged(const QString& name);

@@ -19,6 +19,12 @@ class AudioDevice {
     virtual void close(const QString& alias) = 0;
     // True while the sound opened on `alias` is still playing.
     virtual bool isPlaying(const QString& alias) const = 0;
+    // Reads and decodes `path` ahead of its first open, where that saves the open the work;
+    // plays nothing and opens no alias.
+    virtual void preload(const QString& path, DeviceType type) {
+        Q_UNUSED(path);
+        Q_UNUSED(type);
+    }
 };
 
 // Records every command in the original's command-string words, for tests.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -335,15 +336,30 @@ std::shared_ptr<Mix_Chunk> SdlAudioDevice::decodeFile(const QString& path, Devic
     return chunk ? std::shared_ptr<Mix_Chunk>(chunk, m_sdl->Mix_FreeChunk) : nullptr;
 }
 
+std::shared_ptr<Mix_Chunk> SdlAudioDevice::decoded(const QString& path, DeviceType type) {
+    QString key;
+    key.reserve(path.size() + 2);
+    key += QChar(u'0' + static_cast<int>(type));
+    key += QLatin1Char(':');
+    key += path;
+    return m_decoded.get(key, path, [&] {
+        std::shared_ptr<Mix_Chunk> made = decodeFile(path, type);
+        return std::pair{made, made ? qint64(made->alen) : qint64(0)};
+    });
+}
+
+void SdlAudioDevice::preload(const QString& path, DeviceType type) {
+    if (type == DeviceType::Sequencer) return; // rendered from the soundfont, which may still be loading
+    // The decoder converts to the open mixer's format; a mixer still opening is not waited for.
+    if (m_mixerReady.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !m_running) return;
+    decoded(path, type);
+}
+
 bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {
     waitForMixer();
     if (!m_running) return false;
     close(alias);
-    const QString key = QString::number(static_cast<int>(type)) + QLatin1Char(':') + path;
-    std::shared_ptr<Mix_Chunk> chunk = m_decoded.get(key, path, [&] {
-        std::shared_ptr<Mix_Chunk> made = decodeFile(path, type);
-        return std::pair{made, made ? qint64(made->alen) : qint64(0)};
-    });
+    std::shared_ptr<Mix_Chunk> chunk = decoded(path, type);
     if (!chunk) return false;
     Channel& c = channelFor(alias);
     c.chunk = chunk;

@@ -60,6 +60,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     void stop(const QString& alias) override;
     void close(const QString& alias) override;
     bool isPlaying(const QString& alias) const override;
+    // WAV and MP3 only, and only once the mixer is open: it never waits for the mixer or the soundfont.
+    void preload(const QString& path, DeviceType type) override;
 
     // True when the mixer runs, on the requested driver or else on SDL's dummy driver.
     bool isRunning() const;
@@ -103,6 +105,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     Channel& channelFor(const QString& alias);
     Mix_Chunk* decode(const QByteArray& bytes, DeviceType type);
     std::shared_ptr<Mix_Chunk> decodeFile(const QString& path, DeviceType type);
+    // The decoded sound of `path`, from the cache while the file is unchanged.
+    std::shared_ptr<Mix_Chunk> decoded(const QString& path, DeviceType type);
     bool stillPlaying(const QString& alias, quint64 serial) const;
     void waitUntilDone(const QString& alias, quint64 serial, qint64 durationMs);
     static void onChannelFinished(int mixerChannel);

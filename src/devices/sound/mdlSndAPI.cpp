@@ -4,7 +4,21 @@
 #include "core/platform/FileExists.h"
 #include "devices/sound/AudioDevice.h"
 
+#include <optional>
+
 namespace mirax {
+namespace {
+
+// The kind of sound by the file's last three characters; none for any other ending.
+std::optional<AudioDevice::DeviceType> typeOf(const QString& path) {
+    const QString ending = path.right(3).toUpper().trimmed();
+    if (ending == QLatin1String("WAV")) return AudioDevice::DeviceType::WaveAudio;
+    if (ending == QLatin1String("MP3")) return AudioDevice::DeviceType::MpegVideo;
+    if (ending == QLatin1String("MID")) return AudioDevice::DeviceType::Sequencer;
+    return std::nullopt;
+}
+
+} // namespace
 
 mdlSndAPI::mdlSndAPI(const QString& exeBaseName, AudioDevice* device)
     : m_exeBaseName(exeBaseName), m_device(device) {}
@@ -14,17 +28,9 @@ void mdlSndAPI::SndPlay(const QString& path, const QString& channel, qint16 sync
     if (path.isEmpty() || !m_device || !FileExists(path)) return;
     const QString a = alias(channel);
     m_device->close(a);
-    const QString ending = path.right(3).toUpper().trimmed();
-    AudioDevice::DeviceType type;
-    if (ending == QLatin1String("WAV"))
-        type = AudioDevice::DeviceType::WaveAudio;
-    else if (ending == QLatin1String("MP3"))
-        type = AudioDevice::DeviceType::MpegVideo;
-    else if (ending == QLatin1String("MID"))
-        type = AudioDevice::DeviceType::Sequencer;
-    else
-        return;
-    if (!m_device->open(a, path, type)) return;
+    const std::optional<AudioDevice::DeviceType> type = typeOf(path);
+    if (!type) return;
+    if (!m_device->open(a, path, *type)) return;
     if (sync != 0) {
         m_device->play(a, true);
         // A negative pause would be an endless Sleep on the original; here it is none.
@@ -33,6 +39,11 @@ void mdlSndAPI::SndPlay(const QString& path, const QString& channel, qint16 sync
         m_device->stop(a);
         m_device->play(a, false);
     }
+}
+
+void mdlSndAPI::SndPreload(const QString& path) {
+    if (path.isEmpty() || !m_device || !FileExists(path)) return;
+    if (const std::optional<AudioDevice::DeviceType> type = typeOf(path)) m_device->preload(path, *type);
 }
 
 void mdlSndAPI::SndCloseAll() {

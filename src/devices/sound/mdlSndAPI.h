@@ -15,6 +15,8 @@ class mdlSndAPI {
 
     // Plays `path` once on `channel` ("S1".."S4"); sync non-zero waits for the end, then pauseMs.
     void SndPlay(const QString& path, const QString& channel, qint16 sync, qint16 pauseMs);
+    // Makes `path` ready to play without delay (the device decodes it now); plays nothing.
+    void SndPreload(const QString& path);
     // Closes all four channels.
     void SndCloseAll();
 

@@ -104,6 +104,8 @@ class Form1 : public QWidget {
     void setTsugiwaText(const QString& letters);
     void stopNextScrollAfterPass(qint64 monotonicMs);
     bool lastNameScrolled() const;
+    // Draws ahead of time the glyphs that showing `names` (and 「次は」) will need; nothing shows.
+    void prepareStopNames(const QStringList& names);
 
   signals:
     // 運行... in the right-button menu.

@@ -119,4 +119,8 @@ bool Form1::lastNameScrolled() const {
     return ChimeiCtl->lastNameScrolled();
 }
 
+void Form1::prepareStopNames(const QStringList& names) {
+    ChimeiCtl->prepareGlyphs(names);
+}
+
 } // namespace mirax

@@ -60,6 +60,9 @@ class frmCtl : public QWidget {
 
     // Load event: caption of the board, keypad shapes, announcements.
     void Form_Load();
+    // Once the first frame is on the screen: the faces, glyphs and sounds that the first route
+    // set and step would otherwise load in their midst.
+    void prepareForSteps();
 
     // Handlers, by their documented names.
     bool Command1_Click(int index);       // route set ("リセット"); false when it failed

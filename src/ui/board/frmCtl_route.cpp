@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <exception>
 
 #include "core/drive/StopsFile.h"
@@ -56,6 +57,8 @@ struct Lookup {
     }
 };
 
+const QString kRouteSetText = QStringLiteral("系統設定");
+
 QString withSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
@@ -99,6 +102,18 @@ void frmCtl::warnOfAMismatchedTape(int recordCount) const {
     if (const auto mismatch = route::tapeMismatch(recordCount, entries))
         programlog::warn(
             QStringLiteral("route %1: %2: %3").arg(RouteNumberText, m_ui.tape->lastPath(), *mismatch));
+}
+
+void frmCtl::prepareForSteps() {
+    m_ui.form1->prepareStopNames({kRouteSetText});
+    const OptionsStore* opt = m_ui.options.get();
+    m_ui.snd->SndPreload(opt->soundFile(0));
+    if (opt->stepSoundFixed()) {
+        m_ui.snd->SndPreload(opt->soundFile(7));
+    } else {
+        for (int sound : {8, 9, 10})
+            m_ui.snd->SndPreload(opt->soundFile(sound));
+    }
 }
 
 bool frmCtl::Command1_Click(int index) {
@@ -160,9 +175,14 @@ bool frmCtl::Command1_Click(int index) {
         // Lamp test: "系統設定" without 「次は」 and every segment lit for three seconds.
         ++m_displaySerial;
         Form1* board = m_ui.form1;
+        // The route's names are drawn into the glyph cache while the lamp test holds the thread.
+        QStringList names = m_englishNames;
+        for (qint16 r = 1; r <= count; ++r)
+            names << Route.row(r).StopName;
+        QTimer::singleShot(0, board, [board, names] { board->prepareStopNames(names); });
         KeptTsugiwaMode = board->tsugiwaMode();
         board->setTsugiwaMode(0);
-        board->showStopName(QStringLiteral("系統設定"));
+        board->showStopName(kRouteSetText);
         board->setTsugiwaMode(KeptTsugiwaMode);
         for (int k = 1; k <= 30; ++k)
             board->resetFare(k, true);
