@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <limits>
 
 namespace mirax {
 namespace {
@@ -12,6 +13,19 @@ Clock* g_installed = nullptr;
 
 void Clock::yield() {
     QCoreApplication::processEvents();
+}
+
+bool Clock::waitTakingInput(qint64 ms, Qt::TimerType timerType,
+                            const std::function<void(QEventLoop&)>& wakeUp) {
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(timerType);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (wakeUp) wakeUp(loop);
+    wake.start(static_cast<int>(qBound<qint64>(qint64(0), ms, qint64(std::numeric_limits<int>::max()))));
+    // exec refuses to run (returns -1) once the application has been told to quit.
+    return loop.exec() >= 0;
 }
 
 Clock& Clock::instance() {

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QtGlobal>
+#include <functional>
+
+class QEventLoop;
 
 namespace mirax {
 
@@ -19,6 +22,11 @@ class Clock {
     virtual void sleepMs(qint64 ms) = 0;
     // Let pending events run once (the original's DoEvents).
     virtual void yield();
+    // Sleeps in the event loop for up to `ms` of real time, still taking input, so that the
+    // host's handlers run meanwhile; `wakeUp` may connect a signal that ends the wait sooner
+    // (to the loop's quit). False when the application is quitting (its loops no longer run).
+    bool waitTakingInput(qint64 ms, Qt::TimerType timerType = Qt::CoarseTimer,
+                         const std::function<void(QEventLoop&)>& wakeUp = {});
 
     // The clock in force (a RealClock unless one was installed).
     static Clock& instance();

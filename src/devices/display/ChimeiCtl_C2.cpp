@@ -1,12 +1,10 @@
 #include "devices/display/ChimeiCtl_C2.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -349,16 +347,9 @@ bool ChimeiCtl_C2::waitForFrame(qint64 deadlineMs) {
     clock.yield();
     const qint64 remaining = deadlineMs - clock.monotonicMs();
     if (remaining <= 0) return true;
-    // Sleep in the event loop until the next frame, still taking input: the host's
-    // handlers run in here, and a step pressed now lands inside the scroll.
-    QEventLoop loop;
-    QTimer frame;
-    frame.setSingleShot(true);
-    frame.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frame, &QTimer::timeout, &loop, &QEventLoop::quit);
-    frame.start(static_cast<int>(qMin<qint64>(remaining, 1000)));
-    // exec refuses to run (returns -1) once the application has been told to quit.
-    return loop.exec() >= 0;
+    // Until the next frame, still taking input: the host's handlers run in here, and a step
+    // pressed now lands inside the scroll.
+    return clock.waitTakingInput(qMin<qint64>(remaining, 1000), Qt::PreciseTimer);
 }
 
 void ChimeiCtl_C2::ScrollName(qint64 stopAfterPassAt) {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <limits>
 
 #include "core/formats/OptionsStore.h"
@@ -145,14 +144,12 @@ bool frmCtl::waitForSwitch(qint64 deadlineMs, quint64 mine) {
         if (mine != m_displaySerial || m_ui.quitRequested()) return false;
         const qint64 remaining = deadlineMs - clock.monotonicMs();
         if (remaining <= 0) return true;
-        // Sleep in the event loop, taking input: a step pressed now is handled in here.
-        QEventLoop loop;
-        QTimer wake;
-        wake.setSingleShot(true);
-        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(this, &frmCtl::boardChanged, &loop, &QEventLoop::quit);
-        wake.start(static_cast<int>(qMin<qint64>(remaining, 500)));
-        if (loop.exec() < 0) return false; // the application is ending
+        // Taking input: a step pressed now is handled in here.
+        const bool running =
+            clock.waitTakingInput(qMin<qint64>(remaining, 500), Qt::CoarseTimer, [this](QEventLoop& loop) {
+                connect(this, &frmCtl::boardChanged, &loop, &QEventLoop::quit);
+            });
+        if (!running) return false; // the application is ending
     }
 }
 
