@@ -27,6 +27,7 @@
 #include "ui/editor/RouteEditorHost.h"
 #include "ui/options/frmOption.h"
 #include "ui/options/mdlIniIoEx.h"
+#include "ui/preview/PreviewHost.h"
 #include "ui/preview/SeirikenPreview.h"
 #include "ui/speech/SpeechSettingsDialog.h"
 #include "ui/web/WebService.h"
@@ -78,11 +79,44 @@ class BoardEditorHost : public RouteEditorHost {
     App& m_app;
 };
 
+// The ticket preview's view of the options' ticket page, the loaded route and the panel's pane.
+class PanelPreviewHost : public PreviewHost {
+  public:
+    explicit PanelPreviewHost(App& app) : m_app(app) {}
+    bool ready() const override { return m_app.ctl && m_app.options; }
+    TicketSettings ticketSettings() const override {
+        const OptionsStore& opt = *m_app.options;
+        TicketSettings s;
+        s.previewOn = opt.previewOn();
+        s.plugin = opt.pluginFile();
+        s.date = opt.ticketDate();
+        s.fixedDate = opt.fixedTicketDate();
+        return s;
+    }
+    QString routeNumberText() const override { return m_app.ctl->RouteNumberText; }
+    QString routeSetDate() const override { return m_app.ctl->RouteSetDate; }
+    RouteRecord* record(qint16 n) override {
+        return n >= 1 && n <= RouteTable::kRows ? &m_app.ctl->Route.row(n) : nullptr;
+    }
+    qint16 companyIndex() const override { return m_app.ctl->companyIndex(); }
+    bool paneOpen() const override { return m_app.ctl->previewToggled(); }
+    PictureBox& picture() override { return m_app.ctl->previewPicture(); }
+    void showPane(int clientWidth, const QString& toggleCaption, const QString& toggleTip) override {
+        m_app.ctl->setClientWidth(clientWidth);
+        m_app.ctl->setPreviewToggle(toggleCaption, toggleTip);
+    }
+    void popupMenu(const QPoint& globalPos) override { m_app.ctl->popupPreviewMenu(globalPos); }
+
+  private:
+    App& m_app;
+};
+
 } // namespace
 
 App::App(const QString& exePath)
     : m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
-      m_editorHost(std::make_unique<BoardEditorHost>(*this)), m_exePath(exePath) {
+      m_editorHost(std::make_unique<BoardEditorHost>(*this)),
+      m_previewHost(std::make_unique<PanelPreviewHost>(*this)), m_exePath(exePath) {
     viewSettingsPath = ViewSettings::defaultPath();
     installQtCompanion();
 }
@@ -112,7 +146,7 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
     snd = std::make_unique<mdlSndAPI>(exeBaseName(), audio);
     tape = std::make_unique<mdlQ_Tape>(*m_tapeHost, speech);
     ini = std::make_unique<mdlIniIoEx>(*this);
-    preview = std::make_unique<SeirikenPreview>(*this);
+    preview = std::make_unique<SeirikenPreview>(*m_previewHost);
     form1 = new Form1(*this);
     form1->Form_Load();
     m_web = std::make_unique<WebService>(*form1, *m_operations);

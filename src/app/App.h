@@ -13,6 +13,7 @@ class AudioDevice;
 class BoardOperations;
 class DriveHost;
 class PanelOperations;
+class PreviewHost;
 class SpeechEngine;
 class TapeHost;
 class RouteEditorHost;
@@ -67,6 +68,7 @@ class App : public UiContext {
   private:
     std::unique_ptr<TapeHost> m_tapeHost;
     std::unique_ptr<RouteEditorHost> m_editorHost;
+    std::unique_ptr<PreviewHost> m_previewHost;
     std::unique_ptr<PanelOperations> m_operations;
     std::unique_ptr<DriveHost> m_driveHost;
     std::unique_ptr<WebService> m_web;

@@ -1,29 +1,21 @@
 #include "ui/preview/SeirikenPreview.h"
 
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <limits>
 
-#include "core/formats/OptionsStore.h"
+#include "core/formats/RouteTable.h"
 #include "core/platform/Clock.h"
 #include "core/text/Cp932.h"
 #include "devices/display/PictureBox.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/Services.h"
-#include "ui/UiContext.h"
-#include "ui/board/frmCtl.h"
+#include "ui/preview/PreviewHost.h"
 
 namespace mirax {
 
-SeirikenPreview::SeirikenPreview(UiContext& ui) : m_ui(ui) {}
+SeirikenPreview::SeirikenPreview(PreviewHost& host) : m_host(host) {}
 SeirikenPreview::~SeirikenPreview() = default;
 
 qint32 SeirikenPreview::routeNumber(const QString& routeText) {
@@ -38,30 +30,29 @@ qint32 SeirikenPreview::routeNumber(const QString& routeText) {
 }
 
 void SeirikenPreview::DrawPreview(qint16 n) {
-    frmCtl* ctl = m_ui.ctl;
-    const OptionsStore* opt = m_ui.options.get();
-    if (!ctl || !opt) return;
+    if (!m_host.ready()) return;
 
+    const PreviewHost::TicketSettings settings = m_host.ticketSettings();
     Ticket ticket;
     ticket.n = n;
     ticket.now = Clock::instance().now();
-    switch (opt->ticketDate()) {
-    case OptionsStore::TicketDate::Today:
+    switch (settings.date) {
+    case PreviewHost::TicketDate::Today:
         ticket.todayDate = true; // from `now`, when drawn
         break;
-    case OptionsStore::TicketDate::KeptFromRouteSet:
-        ticket.date = ctl->RouteSetDate;
+    case PreviewHost::TicketDate::KeptFromRouteSet:
+        ticket.date = m_host.routeSetDate();
         break;
-    case OptionsStore::TicketDate::Fixed:
-        ticket.date = opt->fixedTicketDate();
+    case PreviewHost::TicketDate::Fixed:
+        ticket.date = settings.fixedDate;
         break;
     }
-    ticket.previewOn = opt->previewOn();
-    ticket.plugin = opt->pluginFile();
-    ticket.route = routeNumber(ctl->RouteNumberText);
-    ticket.company = ctl->companyIndex();
+    ticket.previewOn = settings.previewOn;
+    ticket.plugin = settings.plugin;
+    ticket.route = routeNumber(m_host.routeNumberText());
+    ticket.company = m_host.companyIndex();
     // Nobody sees a closed pane: drawn when it opens, as this display would have drawn it.
-    if (!ctl->previewToggled()) {
+    if (!m_host.paneOpen()) {
         m_waiting = ticket;
         return;
     }
@@ -70,8 +61,7 @@ void SeirikenPreview::DrawPreview(qint16 n) {
 }
 
 void SeirikenPreview::draw(const Ticket& ticket) {
-    frmCtl* ctl = m_ui.ctl;
-    PictureBox* pic = &ctl->previewPicture();
+    PictureBox* pic = &m_host.picture();
     pic->Cls();
     if (!ticket.previewOn) return;
 
@@ -79,9 +69,10 @@ void SeirikenPreview::draw(const Ticket& ticket) {
         ticket.todayDate ? ticket.now.date().toString(QStringLiteral("MM-dd-yyyy")) : ticket.date;
     const QString time = ticket.now.time().toString(QStringLiteral("HH:mm:ss"));
     const qint16 n = ticket.n;
-    const bool inTable = n >= 1 && n <= RouteTable::kRows;
+    RouteRecord* record = m_host.record(n);
+    const bool inTable = record != nullptr;
     RouteRecord empty;
-    RouteRecord& row = inTable ? ctl->Route.row(n) : empty;
+    RouteRecord& row = inTable ? *record : empty;
     QByteArray stopName = cp932::encode(row.StopName);
     const QByteArray sentStopName = stopName;
     QByteArray dateBuffer = cp932::encode(date);
@@ -100,15 +91,14 @@ void SeirikenPreview::draw(const Ticket& ticket) {
 }
 
 void SeirikenPreview::Check4_Click() {
-    frmCtl* ctl = m_ui.ctl;
-    const bool open = ctl->previewToggled();
+    const bool open = m_host.paneOpen();
     // The outer widths 600 and 359 are those of a frame of 3 pixels a side: the client is
     // 353 when closed and widens by their difference, whatever frame this window system draws.
     constexpr int kClosedClient = 359 - 2 * 3;
-    ctl->setClientWidth(open ? kClosedClient + (600 - 359) : kClosedClient);
-    ctl->setPreviewToggle(open ? QStringLiteral("<<") : QStringLiteral(">>"),
-                          open ? QStringLiteral("整理券プレビューを隠します")
-                               : QStringLiteral("整理券プレビューを開きます"));
+    m_host.showPane(open ? kClosedClient + (600 - 359) : kClosedClient,
+                    open ? QStringLiteral("<<") : QStringLiteral(">>"),
+                    open ? QStringLiteral("整理券プレビューを隠します")
+                         : QStringLiteral("整理券プレビューを開きます"));
     if (open && m_waiting) {
         const Ticket ticket = *m_waiting;
         m_waiting.reset();
@@ -118,11 +108,11 @@ void SeirikenPreview::Check4_Click() {
 
 void SeirikenPreview::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     if (button != Qt::RightButton) return;
-    m_ui.ctl->popupPreviewMenu(globalPos);
+    m_host.popupMenu(globalPos);
 }
 
 void SeirikenPreview::MnuHideCopy_Click() {
-    const PictureBox* pic = &m_ui.ctl->previewPicture();
+    const PictureBox* pic = &m_host.picture();
     // Exactly what the box shows: its image at the box's size on the white back.
     QImage shown(pic->size(), QImage::Format_RGB32);
     shown.fill(Qt::white);

@@ -9,11 +9,12 @@
 
 namespace mirax {
 
-class UiContext;
+class PreviewHost;
 
 class SeirikenPreview {
   public:
-    explicit SeirikenPreview(UiContext& ui);
+    // `host` is not owned.
+    explicit SeirikenPreview(PreviewHost& host);
     ~SeirikenPreview();
 
     // The preview step of the display of row n. While the pane is closed the drawing
@@ -43,7 +44,7 @@ class SeirikenPreview {
     };
     void draw(const Ticket& ticket);
 
-    UiContext& m_ui;
+    PreviewHost& m_host;
     std::optional<Ticket> m_waiting;
 };
 
