@@ -761,6 +761,43 @@ class TestRouteEditor : public QObject {
         QCOMPARE(f.read(f.fare(QStringLiteral("3stops.csv"))), expected);
     }
 
+    // The announcements page shows and edits the English announcement of each entry, and 自動作成
+    // writes them, as from-gtfs --english does, from the English names of the stops page.
+    void englishAnnouncementsFromTheStopsPage() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57tp.csv", "57stops.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(2);
+        f.typeInto(test::control<EditorTableView>(e, "stopsView"), 1, StopsTableModel::kEnglishColumn,
+                   QStringLiteral("Minami-Saiwaicho 2-chome"));
+        test::control<QTabWidget>(e, "tabs")->setCurrentIndex(1);
+        MessageBox::clearShown();
+        MessageBox::queueAnswer(true); // replace the route's announcements
+        test::control<QAction>(e, "actAutoTape")->trigger();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const QList<TapeEntry>& made = e->doc.tape.rows();
+        QCOMPARE(made.size(), 21);
+        QCOMPARE(made[0].TextEn, QStringLiteral("This bus is bound for Kawasaki Station West Gate."));
+        QCOMPARE(made[1].TextEn, QStringLiteral("The next stop is Minami-Saiwaicho 2-chome."));
+        QVERIFY(made[2].TextEn.isEmpty());
+        QCOMPARE(made[20].TextEn, QStringLiteral("The next stop is Kawasaki Station West Gate."));
+        auto* tapeView = test::control<EditorTableView>(e, "tapeView");
+        QCOMPARE(e->doc.tape.cellText(1, TapeTableModel::kEnglishColumn), made[1].TextEn);
+        f.typeInto(tapeView, 2, TapeTableModel::kEnglishColumn, QStringLiteral("Next, Minami-Saiwaicho."));
+        QCOMPARE(e->doc.tape.rows()[2].Text, QStringLiteral("次は、南幸町１番のりばです。"));
+
+        // Saved in the announcement file's English field and read back the same.
+        const QList<TapeEntry> shown = e->doc.tape.rows();
+        QVERIFY(e->save());
+        const TapeFileResult back = parseTapeFile(f.read(f.fare(QStringLiteral("57tp.csv"))));
+        QVERIFY(back.ok());
+        QCOMPARE(back.entries, shown);
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        QCOMPARE(e->doc.tape.rows(), shown);
+    }
+
     // Renumbered onto a number whose stops file is there, the route asks before replacing it.
     void renumberedRouteAsksBeforeReplacingAStopsFile() {
         EditorFixture f;

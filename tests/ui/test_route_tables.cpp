@@ -280,6 +280,10 @@ class TestRouteTables : public QObject {
         QTest::newRow("text with a quote") << 0 << QStringLiteral("次は\"駅\"です") << false;
         QTest::newRow("step flag") << 1 << QStringLiteral("1") << true;
         QTest::newRow("sound flag not a number") << 2 << QStringLiteral("鐘") << false;
+        QTest::newRow("English announcement")
+            << 3 << QStringLiteral("The next stop is Honcho, North.") << true;
+        QTest::newRow("English with a quote") << 3 << QStringLiteral("The \"Honcho\" stop") << false;
+        QTest::newRow("English over two lines") << 3 << QStringLiteral("The next stop\nis Honcho.") << false;
     }
     void announcementCells() {
         QFETCH(int, column);

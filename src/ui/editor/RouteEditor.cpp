@@ -254,6 +254,7 @@ void RouteEditor::createWidgets() {
     tapeView->setColumnWidth(TapeTableModel::kTextColumn, 620);
     tapeView->setColumnWidth(TapeTableModel::kStepColumn, 140);
     tapeView->setColumnWidth(TapeTableModel::kSoundColumn, 110);
+    tapeView->setColumnWidth(TapeTableModel::kEnglishColumn, 420);
     setAllColumnsShown(false);
 
     findingsLabel = new QLabel(this);

@@ -213,7 +213,12 @@ void RouteEditor::listen() {
         return;
     }
     engine->stop();
-    engine->speak(doc.tape.rows()[row].Text);
+    const TapeEntry& entry = doc.tape.rows()[row];
+    // As the board speaks it: the English announcement after the Japanese, where there is one.
+    if (entry.TextEn.isEmpty())
+        engine->speak(entry.Text);
+    else
+        engine->speak(entry.Text, entry.TextEn);
 }
 
 void RouteEditor::stopListening() {

@@ -301,9 +301,15 @@ void RouteEditor::autoCreateTape() {
         names << r.StopName;
         readings << m_feedReadings.value(r.StopName);
     }
-    doc.tape.replaceAll(
-        route::announcementsFor(names, readings, m_fromFeed ? ReadingTable() : m_host.readingTable()),
-        QStringLiteral("放送データの自動作成"));
+    // In English too where the stops page names a stop in English, as from-gtfs --english does;
+    // a stops file of another length names other stops.
+    QStringList english;
+    if (doc.stops.storedRowCount() == records.size())
+        for (const drive::StopRow& s : doc.stops.rows())
+            english << s.stopNameEn;
+    doc.tape.replaceAll(route::announcementsFor(names, readings,
+                                                m_fromFeed ? ReadingTable() : m_host.readingTable(), english),
+                        QStringLiteral("放送データの自動作成"));
 }
 
 void RouteEditor::updateFindings() {

@@ -78,8 +78,9 @@ QVariant TapeTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) return findingData(index, role);
     if (role == Qt::TextAlignmentRole)
-        return index.column() == kTextColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                             : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == kTextColumn || index.column() == kEnglishColumn
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (index.row() >= storedRowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) return cellText(index.row(), index.column());
     return {};
@@ -94,8 +95,13 @@ QVariant TapeTableModel::headerData(int section, Qt::Orientation orientation, in
             return QStringLiteral("送り(1で1停留所進む)");
         case kSoundColumn:
             return QStringLiteral("サウンド(1～3)");
+        case kEnglishColumn:
+            return QStringLiteral("英語の放送");
         }
     }
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == kEnglishColumn)
+        return QStringLiteral(
+            "放送する文のあとに英語の声で話す文(ファイルでは4つ目の欄 en:…)。空なら日本語だけです");
     return EditTableModel::headerData(section, orientation, role);
 }
 
@@ -103,18 +109,21 @@ QString TapeTableModel::cellText(int row, int column) const {
     if (row < 0 || row >= storedRowCount()) return {};
     const TapeEntry& e = m_rows[row];
     if (column == kTextColumn) return e.Text;
+    if (column == kEnglishColumn) return e.TextEn;
     return QString::number(column == kStepColumn ? e.StepFlag : e.SoundFlag);
 }
 
 bool TapeTableModel::setCell(TapeEntry& row, int column, const QString& text, QString* why) const {
-    if (column == kTextColumn) {
+    if (column == kTextColumn || column == kEnglishColumn) {
         // The file quotes a text with double quotes and holds one entry per line.
         if (text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
             text.contains(QLatin1Char('\r'))) {
-            if (why) *why = QStringLiteral("放送する文に「\"」と改行は使えません。");
+            if (why)
+                *why = column == kTextColumn ? QStringLiteral("放送する文に「\"」と改行は使えません。")
+                                             : QStringLiteral("英語の放送に「\"」と改行は使えません。");
             return false;
         }
-        row.Text = text;
+        (column == kTextColumn ? row.Text : row.TextEn) = text;
         return true;
     }
     qint16 value = 0;

@@ -31,19 +31,20 @@ class FareTableModel final : public RowTableModel<RouteRecord> {
     bool setCell(RouteRecord& row, int column, const QString& text, QString* why) const override;
 };
 
-// Columns: 0 text, 1 step flag, 2 sound flag.
+// Columns: 0 text, 1 step flag, 2 sound flag, 3 the English announcement spoken after the text.
 class TapeTableModel final : public RowTableModel<TapeEntry> {
     Q_OBJECT
   public:
     static constexpr int kTextColumn = 0;
     static constexpr int kStepColumn = 1;
     static constexpr int kSoundColumn = 2;
+    static constexpr int kEnglishColumn = 3;
     static constexpr int kMaxRows = 9999;
 
     using RowTableModel::RowTableModel;
 
     int maxRows() const override { return kMaxRows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     QString cellText(int row, int column) const override;
