@@ -251,10 +251,10 @@ void RouteEditor::createWidgets() {
     fareView->horizontalHeader()->setDefaultSectionSize(48);
     fareView->setColumnWidth(FareTableModel::kNameColumn, 180);
     fareView->setColumnWidth(FareTableModel::kTicketColumn, 72);
-    tapeView->setColumnWidth(TapeTableModel::kTextColumn, 620);
+    tapeView->setColumnWidth(TapeTableModel::kTextColumn, 430);
     tapeView->setColumnWidth(TapeTableModel::kStepColumn, 140);
     tapeView->setColumnWidth(TapeTableModel::kSoundColumn, 110);
-    tapeView->setColumnWidth(TapeTableModel::kEnglishColumn, 420);
+    tapeView->setColumnWidth(TapeTableModel::kEnglishColumn, 280);
     setAllColumnsShown(false);
 
     findingsLabel = new QLabel(this);
