@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/DriveHost.h"
+#include "app/OptionsHosts.h"
 #include "app/PanelOperations.h"
 #include "core/formats/OptionsStore.h"
 #include "core/formats/ViewSettings.h"
@@ -116,7 +117,9 @@ class PanelPreviewHost : public PreviewHost {
 App::App(const QString& exePath)
     : m_tapeHost(std::make_unique<PanelTapeHost>(*this)),
       m_editorHost(std::make_unique<BoardEditorHost>(*this)),
-      m_previewHost(std::make_unique<PanelPreviewHost>(*this)), m_exePath(exePath) {
+      m_previewHost(std::make_unique<PanelPreviewHost>(*this)),
+      m_settingsHost(std::make_unique<BoardSettingsHost>(*this)),
+      m_pluginHost(std::make_unique<PanelPluginHost>(*this)), m_exePath(exePath) {
     viewSettingsPath = ViewSettings::defaultPath();
     installQtCompanion();
 }
@@ -145,7 +148,7 @@ void App::start(AudioDevice* audio, SpeechEngine* speech) {
     if (!speech) speech = platformSpeechEngine();
     snd = std::make_unique<mdlSndAPI>(exeBaseName(), audio);
     tape = std::make_unique<mdlQ_Tape>(*m_tapeHost, speech);
-    ini = std::make_unique<mdlIniIoEx>(*this);
+    ini = std::make_unique<mdlIniIoEx>(*m_settingsHost);
     preview = std::make_unique<SeirikenPreview>(*m_previewHost);
     form1 = new Form1(*this);
     form1->Form_Load();
@@ -158,6 +161,10 @@ void App::panelCreated() {
     m_driveHost = std::make_unique<DriveHost>(*this, *m_operations);
     QObject::connect(form1, &Form1::driveWindowRequested, m_driveHost.get(), &DriveHost::openWindow);
     QObject::connect(ctl, &frmCtl::driveWindowRequested, m_driveHost.get(), &DriveHost::openWindow);
+}
+
+PluginPageHost& App::pluginPageHost() {
+    return *m_pluginHost;
 }
 
 BoardOperations* App::operations() const {

@@ -10,6 +10,8 @@
 namespace mirax {
 
 class AudioDevice;
+class BoardSettingsHost;
+class PanelPluginHost;
 class BoardOperations;
 class DriveHost;
 class PanelOperations;
@@ -59,6 +61,8 @@ class App : public UiContext {
     // The drives of the board and their 運行 window; made with the panel.
     DriveHost* driveHost() const { return m_driveHost.get(); }
 
+    PluginPageHost& pluginPageHost() override;
+
     // Ends the program at once (the last step of the shutdown).
     void quit() override;
     bool quitRequested() const override { return m_quitRequested; }
@@ -69,6 +73,8 @@ class App : public UiContext {
     std::unique_ptr<TapeHost> m_tapeHost;
     std::unique_ptr<RouteEditorHost> m_editorHost;
     std::unique_ptr<PreviewHost> m_previewHost;
+    std::unique_ptr<BoardSettingsHost> m_settingsHost;
+    std::unique_ptr<PanelPluginHost> m_pluginHost;
     std::unique_ptr<PanelOperations> m_operations;
     std::unique_ptr<DriveHost> m_driveHost;
     std::unique_ptr<WebService> m_web;

@@ -13,7 +13,7 @@ UiContext::UiContext() = default;
 UiContext::~UiContext() = default;
 
 frmOption* UiContext::optionsDialog() {
-    if (!option) option = new frmOption(*this);
+    if (!option) option = new frmOption(*this, pluginPageHost());
     return option;
 }
 

@@ -14,6 +14,7 @@ class mdlIniIoEx;
 class mdlQ_Tape;
 class mdlSndAPI;
 class OptionsStore;
+class PluginPageHost;
 class RouteEditor;
 class SeirikenPreview;
 
@@ -43,6 +44,8 @@ class UiContext {
     // The user's own view settings of the board (scale, full screen, on top).
     QString viewSettingsPath;
 
+    // What the options dialog's plug-in page needs of the panel.
+    virtual PluginPageHost& pluginPageHost() = 0;
     // The options dialog, built when it is first asked for.
     frmOption* optionsDialog();
 

@@ -155,7 +155,8 @@ QPushButton* ellipsis(QPushButton* b, int x, int y) {
 
 } // namespace
 
-frmOption::frmOption(UiContext& ui, QWidget* parent) : QDialog(parent), m_ui(ui), m_options(*ui.options) {
+frmOption::frmOption(UiContext& ui, PluginPageHost& plugins, QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_plugins(plugins), m_options(*ui.options) {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     // Fixed dialog frame: no minimise, maximise or close box.

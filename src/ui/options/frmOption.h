@@ -27,12 +27,13 @@ namespace mirax {
 
 class UiContext;
 class ColorButton;
+class PluginPageHost;
 class Q_Degit;
 
 class frmOption : public QDialog {
     Q_OBJECT
   public:
-    explicit frmOption(UiContext& ui, QWidget* parent = nullptr);
+    explicit frmOption(UiContext& ui, PluginPageHost& plugins, QWidget* parent = nullptr);
     ~frmOption() override;
 
     // The options to and from the settings record, and to the board. SetOptionInfo throws
@@ -63,6 +64,8 @@ class frmOption : public QDialog {
     static constexpr int kSoundBoxes = OptionsStore::kSoundBoxes;
     // Shows the store's values, after the program has changed them.
     void showOptions();
+    // The fixed date's label tells of no change: the store takes it when asked.
+    void storeFixedDate();
 
   public slots:
     void reject() override;
@@ -167,6 +170,7 @@ class frmOption : public QDialog {
     void showPlugin(const QString& path);
 
     UiContext& m_ui;
+    PluginPageHost& m_plugins;
     OptionsStore& m_options;
     QHash<const QLineEdit*, PathOption*> m_pathBoxes;
     // Set while the controls take the store's values, which are the store's already.

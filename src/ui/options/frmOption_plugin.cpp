@@ -11,9 +11,7 @@
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
-#include "ui/UiContext.h"
-#include "ui/board/frmCtl.h"
-#include "ui/options/BoardOptions.h"
+#include "ui/options/PluginPageHost.h"
 #include "ui/options/frmOption.h"
 
 // The ticket preview page: the preview switch, the plug-in and the ticket date.
@@ -47,7 +45,7 @@ void frmOption::connectPluginPage() {
                 this, 0, {{QStringLiteral("整理券プラグイン(*.4SP)"), QStringLiteral("*.4SP")}}, QString(),
                 QStringLiteral("プラグインの選択"));
             if (path.isEmpty()) return;
-            if (m_ui.ctl) m_ui.ctl->clearCompanies();
+            m_plugins.clearCompanies();
             if (SetPlgin(path)) {
                 txtSeiriPlgDir->setText(path);
             } else {
@@ -78,7 +76,7 @@ void frmOption::connectPluginPage() {
 }
 
 qint32 frmOption::SetPlgin(const QString& path) {
-    if (!loadPluginIntoPanel(path, m_ui.ctl)) return 0;
+    if (path.isEmpty() || !m_plugins.loadPlugin(path)) return 0;
     showPlugin(path);
     m_options.pluginShown = path;
     return 1;

@@ -16,9 +16,12 @@
 
 namespace mirax {
 
-void frmOption::GetOptionInfo() {
-    // The fixed date's label tells of no change: it is taken here.
+void frmOption::storeFixedDate() {
     m_options.fixedDate = Label10->text();
+}
+
+void frmOption::GetOptionInfo() {
+    storeFixedDate();
     m_options.writeTo(m_ui.ini->record());
 }
 
@@ -197,8 +200,7 @@ void frmOption::checkPath(PathOption& option) {
 }
 
 void frmOption::SetProp() {
-    // The fixed date's label tells of no change: it is taken here.
-    m_options.fixedDate = Label10->text();
+    storeFixedDate();
     applyOptionsToBoard(m_options, *m_ui.form1, *m_ui.ctl);
 }
 

@@ -12,15 +12,9 @@
 #include "core/platform/FileWriter.h"
 #include "core/platform/ProgramLog.h"
 #include "core/platform/RegularFile.h"
-#include "devices/display/ChimeiCtl_C2.h"
-#include "devices/display/Q_Degit.h"
 #include "devices/platform/Companion.h"
 #include "devices/platform/MessageBox.h"
-#include "ui/UiContext.h"
-#include "ui/board/Form1.h"
-#include "ui/board/frmCtl.h"
-#include "ui/options/BoardOptions.h"
-#include "ui/options/frmOption.h"
+#include "ui/options/SettingsHost.h"
 
 namespace mirax {
 namespace {
@@ -42,12 +36,13 @@ SettingsError writeError(const WriteFailure& failure) {
 
 } // namespace
 
-mdlIniIoEx::mdlIniIoEx(UiContext& ui) : m_ui(ui) {}
+mdlIniIoEx::mdlIniIoEx(SettingsHost& host) : m_host(host) {}
 mdlIniIoEx::~mdlIniIoEx() = default;
 
 QString mdlIniIoEx::settingsPath() const {
-    if (!m_ui.settingsPath().isEmpty()) return m_ui.settingsPath();
-    return QDir(m_ui.exeDir()).filePath(m_ui.exeBaseName() + QStringLiteral(".in4"));
+    const QString given = m_host.settingsPathGiven();
+    if (!given.isEmpty()) return given;
+    return QDir(m_host.exeDir()).filePath(m_host.exeBaseName() + QStringLiteral(".in4"));
 }
 
 QString mdlIniIoEx::errorText(int code, const QString& description) {
@@ -55,34 +50,14 @@ QString mdlIniIoEx::errorText(int code, const QString& description) {
 }
 
 void mdlIniIoEx::showError(int code, const QString& description) {
-    MessageBox::show(m_ui.ctl, m_ui.exeBaseName(), errorText(code, description));
+    MessageBox::show(m_host.messageOwner(), m_host.exeBaseName(), errorText(code, description));
 }
 
 void mdlIniIoEx::SaveSettings() {
     try {
-        Form1* board = m_ui.form1;
-        for (int i = 1; i <= 30; ++i) {
-            SettingsRecord::DegitEntry& e = m_record.Degit[i - 1];
-            const Form1::DegitSetting d = board->degitSetting(i);
-            e.ZeroMode = d.ZeroMode;
-            e.Shift = d.Shift;
-            e.FillZero = d.FillZero;
-        }
-        if (m_ui.option)
-            m_ui.option->GetOptionInfo();
-        else
-            m_ui.options->writeTo(m_record);
-        const CtrlData ctl = m_ui.ctl->GetCtrlDataInfo();
-        m_record.EntryMode = ctl.EntryMode;
-        m_record.ScrollSpeed = ctl.ScrollSpeed;
-        m_record.ScrollInterval = ctl.ScrollInterval;
-        m_record.LateNight = ctl.LateNight;
-        m_record.PreviewOpen = ctl.PreviewOpen;
-        m_record.CtlLeft = ctl.LeftTwips;
-        m_record.CtlTop = ctl.TopTwips;
-        const QPoint form = board->GetFormInfo();
-        m_record.FormLeft = form.x();
-        m_record.FormTop = form.y();
+        m_host.readBoard(m_record);
+        m_host.collectOptions();
+        m_host.options().writeTo(m_record);
 
         QString why;
         const std::optional<QByteArray> bytes = m_record.toBytes(&why);
@@ -163,50 +138,28 @@ void mdlIniIoEx::LoadSettings() {
 // A first start of an installed copy finds the installed sample route: a desktop
 // launch runs in the home folder, where the empty folder options find nothing.
 void mdlIniIoEx::pointAtExamples() {
-    const QString examples = m_ui.examplesDir();
+    const QString examples = m_host.examplesDir();
     if (examples.isEmpty()) return;
     const QString folder = QDir(examples).absolutePath() + QLatin1Char('/');
-    if (m_ui.option) {
-        m_ui.option->setDataFolders(folder);
-        return;
-    }
-    for (const QString& warning : m_ui.options->setDataFolders(folder))
-        MessageBox::show(m_ui.ctl, QStringLiteral("オプション"), warning, MessageBox::Icon::Warning);
+    const QStringList warnings = m_host.options().setDataFolders(folder);
+    m_host.optionsChanged();
+    for (const QString& warning : warnings)
+        MessageBox::show(m_host.messageOwner(), QStringLiteral("オプション"), warning,
+                         MessageBox::Icon::Warning);
 }
 
 void mdlIniIoEx::applyLoaded() {
-    Form1* board = m_ui.form1;
-    const SettingsRecord& r = m_record;
-    for (int i = 1; i <= 30; ++i)
-        board->setDegitSetting(i, {r.Degit[i - 1].ZeroMode, r.Degit[i - 1].Shift, r.Degit[i - 1].FillZero});
-    board->setDigitColors(r.DigitColor[0], r.DigitColor[1], r.DigitColor[2]);
-    for (int i = 1; i <= 30; ++i)
-        board->setFareText(i, QStringLiteral(" "));
-    board->setStopNameColors(r.ChimeiBackColor, r.ChimeiForeColor);
-    board->setTsugiwaMode(r.TsugiwaMode);
-    board->setTsugiwaLook(r.TsugiwaColor, r.TsugiwaFontMode, r.TsugiwaBold != 0);
-
+    m_host.applyBoardLook(m_record);
     takeOptions();
-
-    CtrlData ctl;
-    ctl.EntryMode = r.EntryMode;
-    ctl.ScrollSpeed = r.ScrollSpeed;
-    ctl.ScrollInterval = r.ScrollInterval;
-    ctl.LateNight = r.LateNight;
-    ctl.PreviewOpen = r.PreviewOpen;
-    ctl.LeftTwips = r.CtlLeft;
-    ctl.TopTwips = r.CtlTop;
-    m_ui.ctl->SetCtrlDataInfo(ctl);
-    board->SetFormInfo(QPoint(r.FormLeft, r.FormTop));
-    applyOptionsToBoard(*m_ui.options, *board, *m_ui.ctl);
+    m_host.applyBoard(m_record);
 }
 
 void mdlIniIoEx::takeOptions() {
-    OptionsStore& o = *m_ui.options;
+    OptionsStore& o = m_host.options();
     // The panel picture follows the loaded panel choice at once.
-    const bool whole = o.load(m_record, [this] { m_ui.ctl->Option4_Click(backlightIndex(*m_ui.ctl)); });
-    if (whole && loadPluginIntoPanel(o.plugin.text, m_ui.ctl)) o.pluginShown = o.plugin.text;
-    if (m_ui.option) m_ui.option->showOptions();
+    const bool whole = o.load(m_record, [this] { m_host.panelChoiceTaken(); });
+    if (whole && m_host.loadPlugin(o.plugin.text)) o.pluginShown = o.plugin.text;
+    m_host.optionsChanged();
     if (!whole) throw SettingsError(errnum::InvalidProperty, QStringLiteral("プロパティの値が不正です。"));
 }
 

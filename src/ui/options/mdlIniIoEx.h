@@ -9,7 +9,7 @@
 
 namespace mirax {
 
-class UiContext;
+class SettingsHost;
 
 // A failure while loading or saving, with the number and description its message shows.
 class SettingsError : public std::runtime_error {
@@ -26,7 +26,7 @@ class SettingsError : public std::runtime_error {
 
 class mdlIniIoEx {
   public:
-    explicit mdlIniIoEx(UiContext& ui);
+    explicit mdlIniIoEx(SettingsHost& host);
     ~mdlIniIoEx();
 
     void LoadSettings();
@@ -59,7 +59,7 @@ class mdlIniIoEx {
     void showError(int code, const QString& description);
     void reportSaveFailure(int code, const QString& description);
 
-    UiContext& m_ui;
+    SettingsHost& m_host;
     SettingsRecord m_record;
 };
 
