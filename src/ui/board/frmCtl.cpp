@@ -31,11 +31,16 @@
 
 namespace mirax {
 namespace {
+// A caption in the panel's white, or in `color`: a palette, not a style sheet of its own.
 QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& g,
-              const QString& style = QStringLiteral("color: white;")) {
+              const QColor& color = Qt::white) {
     auto* l = make<QLabel>(parent, name, g);
     l->setText(text);
-    l->setStyleSheet(style);
+    if (l->palette().color(QPalette::WindowText) != color) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, color);
+        l->setPalette(p);
+    }
     return l;
 }
 
@@ -95,7 +100,7 @@ void frmCtl::createControls() {
 
     // Frame1(1): keypad.
     QWidget* f1 = Frame1[1];
-    const QString orange = QStringLiteral("color: #FF8000; background: transparent;");
+    const QColor orange(0xFF8000);
     Label9 = make<QLabel>(f1, QStringLiteral("Label9"), QRect(17, 11, 103, 22));
     Label9->setStyleSheet(QStringLiteral("border: 1px solid #C0C0C0; background: transparent;"));
     Label2[0] = label(f1, indexed("Label2", 0), QString(), QRect(15, 12, 54, 21), orange);
@@ -192,10 +197,12 @@ void frmCtl::createControls() {
     Label3[1] = label(Frame6, indexed("Label3", 1), QStringLiteral("ｽｸﾛｰﾙ間隔"), QRect(4, 43, 64, 14));
     const QString readout =
         QStringLiteral("color: #FFC080; background: black; border: 1px solid #808080; padding-right: 2px;");
-    Label1[0] = label(Frame6, indexed("Label1", 0), QStringLiteral("1"), QRect(70, 9, 38, 16), readout);
-    Label1[1] = label(Frame6, indexed("Label1", 1), QStringLiteral("0"), QRect(70, 41, 38, 16), readout);
-    for (QLabel* l : Label1)
+    Label1[0] = label(Frame6, indexed("Label1", 0), QStringLiteral("1"), QRect(70, 9, 38, 16));
+    Label1[1] = label(Frame6, indexed("Label1", 1), QStringLiteral("0"), QRect(70, 41, 38, 16));
+    for (QLabel* l : Label1) {
+        l->setStyleSheet(readout);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     HScroll1[0] = make<ReversedScrollBar>(Frame6, indexed("HScroll1", 0), QRect(8, 27, 96, 12));
     HScroll1[1] = make<ReversedScrollBar>(Frame6, indexed("HScroll1", 1), QRect(9, 60, 94, 12));
     HScroll1[0]->setEnds(2000, 1);
