@@ -10,7 +10,7 @@
 
 #include "SampleSettings.h"
 #include "app/App.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/board/frmCtl.h"
 #include "ui/options/mdlIniIoEx.h"
 

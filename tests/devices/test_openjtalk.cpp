@@ -12,12 +12,12 @@
 
 #include "TestMain.h"
 #include "core/formats/Wav.h"
-#include "devices/platform/MessageBox.h"
 #include "devices/sound/AudioDevice.h"
 #include "devices/sound/OpenJTalkEngine.h"
 #include "devices/sound/SdlAudioDevice.h"
 #include "support/Controls.h"
 #include "support/SoundFixtures.h"
+#include "ui/MessageBox.h"
 #include "ui/speech/SpeechSettingsDialog.h"
 
 using namespace mirax;

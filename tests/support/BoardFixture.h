@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/App.h"
-#include "devices/platform/MessageBox.h"
 #include "devices/sound/AudioDevice.h"
+#include "ui/MessageBox.h"
 
 namespace mirax::test {
 

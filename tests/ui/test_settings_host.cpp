@@ -7,8 +7,8 @@
 #include "TestMain.h"
 #include "core/formats/OptionsStore.h"
 #include "core/formats/SettingsRecord.h"
-#include "devices/platform/MessageBox.h"
 #include "support/LayoutBytes.h"
+#include "ui/MessageBox.h"
 #include "ui/options/SettingsHost.h"
 #include "ui/options/mdlIniIoEx.h"
 

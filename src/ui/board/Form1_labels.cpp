@@ -5,7 +5,7 @@
 #include "devices/display/Fonts.h"
 #include "devices/display/Q_Degit.h"
 #include "devices/platform/Companion.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"

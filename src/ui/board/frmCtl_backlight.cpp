@@ -5,7 +5,7 @@
 #include "core/text/SeirikenLabels.h"
 #include "devices/display/LabelColor.h"
 #include "devices/display/PanelPicture.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/UiContext.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"

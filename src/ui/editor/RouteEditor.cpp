@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {

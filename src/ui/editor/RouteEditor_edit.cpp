@@ -14,8 +14,8 @@
 
 #include "core/formats/TableText.h"
 #include "core/route/FareFill.h"
-#include "devices/platform/MessageBox.h"
 #include "devices/sound/SpeechEngine.h"
+#include "ui/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {

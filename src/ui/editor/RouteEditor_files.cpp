@@ -5,7 +5,7 @@
 #include <QStatusBar>
 
 #include "core/BoardOperations.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {

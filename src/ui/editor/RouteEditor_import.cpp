@@ -23,7 +23,7 @@
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
 #include "core/text/FullWidth.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
 
 namespace mirax {

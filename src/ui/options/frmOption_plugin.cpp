@@ -9,8 +9,8 @@
 
 #include "core/formats/PlgProperties.h"
 #include "devices/platform/Companion.h"
-#include "devices/platform/MessageBox.h"
 #include "devices/platform/Services.h"
+#include "ui/MessageBox.h"
 #include "ui/options/PluginPageHost.h"
 #include "ui/options/frmOption.h"
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 
 #include "devices/display/Q_Degit.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/UiContext.h"
 #include "ui/options/BoardOptions.h"
 #include "ui/options/ColorButton.h"

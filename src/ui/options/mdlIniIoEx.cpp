@@ -13,7 +13,7 @@
 #include "core/platform/ProgramLog.h"
 #include "core/platform/RegularFile.h"
 #include "devices/platform/Companion.h"
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/options/SettingsHost.h"
 
 namespace mirax {

@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "devices/platform/MessageBox.h"
 #include "devices/sound/SpeechEngine.h"
 #include "devices/sound/SpeechTuning.h"
+#include "ui/MessageBox.h"
 
 namespace mirax {
 namespace {

@@ -1,4 +1,4 @@
-#include "devices/platform/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <QPushButton>
 
