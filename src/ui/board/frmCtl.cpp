@@ -44,6 +44,28 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     return l;
 }
 
+// The keys' kind, which the keypad frame's style sheet draws them by.
+constexpr const char* kKeyKind = "keyKind";
+
+// Flat keys drawn by the style sheet itself (no border: nothing of the style is cached); locked
+// keys are dimmed like the panel's other coloured buttons. One sheet on the keypad frame serves
+// all twelve keys.
+QString keypadSheet() {
+    QString sheet;
+    const auto kind = [&](const char* name, const QColor& face, const char* pressed) {
+        const QString key =
+            QStringLiteral("QPushButton[%1=\"%2\"]").arg(QLatin1String(kKeyKind), QLatin1String(name));
+        sheet += QStringLiteral("%1 { background-color: %2; color: black; border: none; }"
+                                "%1:pressed { background-color: %3; }"
+                                "%1:disabled { background-color: %4; color: %5; }")
+                     .arg(key, face.name(), QLatin1String(pressed), dimmedFace(face).name(),
+                          dimmedText(Qt::black, face).name());
+    };
+    kind("digit", QColor(0xE0E0E0), "#A0A0A0");
+    kind("entry", QColor(0xFFFF00), "#C0C000");
+    return sheet;
+}
+
 } // namespace
 
 void ClickFrame::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -75,9 +97,11 @@ void frmCtl::createControls() {
         Frame1[j]->setAutoFillBackground(true);
         Frame1[j]->setPalette(palette());
         Frame1[j]->setFrameShape(QFrame::Box);
-        Frame1[j]->setStyleSheet(
+        QString sheet =
             QStringLiteral("QFrame#Frame1\\(%1\\) { background-color: black; border: 1px solid #606060; }")
-                .arg(j));
+                .arg(j);
+        if (j == 1) sheet += keypadSheet();
+        Frame1[j]->setStyleSheet(sheet);
     }
 
     // Frame1(0): digit lists.
@@ -115,25 +139,14 @@ void frmCtl::createControls() {
     for (int i = 0; i < 12; ++i) {
         auto* key = make<QPushButton>(f1, indexed("CommandButton1", i),
                                       QRect(keyPos[i][0], keyPos[i][1], 30, i == 0 ? 27 : 26));
-        // Flat keys drawn by the style sheet itself (no border: nothing of the style is cached);
-        // locked keys are dimmed like the panel's other coloured buttons.
-        const QColor face = i < 10 ? QColor(0xE0E0E0) : QColor(0xFFFF00);
-        const QString disabled = QStringLiteral("QPushButton:disabled { background-color: %1; color: %2; }")
-                                     .arg(dimmedFace(face).name(), dimmedText(Qt::black, face).name());
+        // Flat keys drawn by the keypad frame's style sheet (by their kind).
+        key->setProperty(kKeyKind, i < 10 ? "digit" : "entry");
         if (i < 10) {
             key->setText(QString::number(i));
             key->setFont(fonts::font(fonts::kPGothic, 15.75, true));
-            key->setStyleSheet(
-                QStringLiteral("QPushButton { background-color: #E0E0E0; color: black; border: none; }"
-                               "QPushButton:pressed { background-color: #A0A0A0; }") +
-                disabled);
         } else {
             key->setText(i == 10 ? QStringLiteral("系統") : QStringLiteral("区間"));
             key->setFont(fonts::font(fonts::kPGothic, 8.25));
-            key->setStyleSheet(
-                QStringLiteral("QPushButton { background-color: #FFFF00; color: black; border: none; }"
-                               "QPushButton:pressed { background-color: #C0C000; }") +
-                disabled);
         }
         CommandButton1[i] = key;
     }
