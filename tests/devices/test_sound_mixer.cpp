@@ -228,12 +228,26 @@ class TestSoundMixer : public QObject {
         std::atomic<int> mixes{0};
         m_device->setMixTap([&](const float*, int) { ++mixes; });
         const QString chime = tone(QStringLiteral("rest880.wav"), 880, 0.3);
+        // A call of the mixer already under way when the device pauses still ends, and a loaded
+        // machine may run it late: the rest starts once no call came for a while. A device
+        // that never paused is called dozens of times a second and never gets there.
+        const auto quiet = [&] {
+            QElapsedTimer since;
+            since.start();
+            mixes = 0;
+            while (since.elapsed() < 3000) {
+                QTest::qWait(100);
+                if (mixes.exchange(0) == 0) return true;
+            }
+            return false;
+        };
         for (int round = 0; round < 2; ++round) {
+            QVERIFY(quiet());
             QTest::qWait(250);
             QCOMPARE(mixes.load(), 0);
             m_snd->SndPlay(chime, kS2, -1, 0);
             QVERIFY(mixes.load() > 0);
-            QTRY_COMPARE_WITH_TIMEOUT(mixes.exchange(0) == 0, true, 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_device->isPlaying(m_snd->alias(kS2)), 3000);
         }
         const MixedOutput out = finish();
         // Two whole sounds, a rest of silence between them (how much of the 250 ms rest the

@@ -25,7 +25,13 @@ start_xvfb "$work" || fail "Xvfb did not start"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# A loaded machine may take seconds to bring openbox up; the board must map under it.
+wm_up=0
+for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && wm_up=1 && break
+    sleep 0.1
+done
+[ "$wm_up" = 1 ] || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 cp "$exe" "$work/MX-3030"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
@@ -63,12 +69,12 @@ toggle() {
 
 # Wait for the frame, then put the panel where opening the pane would push it past the right
 # edge (the start-up corner is the case of a user's own: less room than the pane needs).
-for _ in $(seq 150); do
+for _ in $(seq 300); do
     read -r left right top bottom <<<"$(extents)"
     [ "$((left + right + top + bottom))" -gt 0 ] && break
     sleep 0.1
 done
-[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame"
+[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame: $(cat "$work/openbox.log")"
 for _ in $(seq 50); do
     xdotool windowmove "$panel" 800 400
     sleep 0.2
