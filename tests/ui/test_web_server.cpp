@@ -317,6 +317,8 @@ void TestWebServer::tokenIsAskedForOffLoopback() {
     QCOMPARE(token.size(), 32);
     QVERIFY(server->pageUrl().query().contains(QString::fromLatin1(token)));
     const QByteArray cmd = R"({"command":"data-next"})";
+    // The token with its last character changed (one time in sixteen it already ends in 0).
+    const QByteArray nearMiss = token.left(31) + (token.endsWith('0') ? "1" : "0");
     struct Case {
         QByteArray target;
         int status;
@@ -324,7 +326,7 @@ void TestWebServer::tokenIsAskedForOffLoopback() {
     const Case cases[] = {
         {"/api/command", 403},
         {"/api/command?token=", 403},
-        {"/api/command?token=" + token.left(31) + "0", 403},
+        {"/api/command?token=" + nearMiss, 403},
         {"/api/command?token=" + token, 200},
     };
     for (const Case& k : cases) {
@@ -547,8 +549,13 @@ void TestWebServer::idleConnectionsAreClosed() {
     QCOMPARE(http.exchange(request("GET", "/api/state")).status, 200);
     // A ping keeps the socket; the silent HTTP connection goes at 60 s.
     clock.advance(web::kIdleCloseMs - 1000);
+    // The pong says the server has seen the ping (on a loaded machine that may take a while).
+    bool ponged = false;
+    QObject::connect(&ws, &QWebSocket::textMessageReceived, &ws, [&](const QString& text) {
+        if (text.contains(QLatin1String("\"pong\""))) ponged = true;
+    });
     ws.sendTextMessage(QStringLiteral(R"({"type":"ping"})"));
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(ponged, 5000);
     clock.advance(1000);
     server->closeIdle();
     QTRY_VERIFY_WITH_TIMEOUT(http.socket.state() == QAbstractSocket::UnconnectedState, 5000);
