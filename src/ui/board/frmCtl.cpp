@@ -2,6 +2,7 @@
 #include "devices/display/ObjectNames.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,11 +38,9 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
               const QColor& color = Qt::white) {
     auto* l = make<QLabel>(parent, name, g);
     l->setText(text);
-    if (l->palette().color(QPalette::WindowText) != color) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color);
-        l->setPalette(p);
-    }
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
     return l;
 }
 
@@ -66,7 +66,52 @@ QString keypadSheet() {
     return sheet;
 }
 
+// The application's palette for `w`'s kind, every role its own (not taken from the parent).
+QPalette applicationPalette(const QWidget* w) {
+    QPalette p = QApplication::palette(w);
+    p.setResolveMask(~QPalette::ResolveMask(0));
+    return p;
+}
+
+// The widgets in the panel's frames have always been drawn in the application's font and
+// palette for their kind rather than in the panel's (as widgets under a style sheet are):
+// each takes them as its own, unless it has its own already.
+void takeApplicationLook(QWidget* w) {
+    if (!w->testAttribute(Qt::WA_SetFont)) w->setFont(QApplication::font(w));
+    if (!w->testAttribute(Qt::WA_SetPalette)) w->setPalette(applicationPalette(w));
+}
+
+void takeApplicationLookWithin(QWidget* frame) {
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        takeApplicationLook(w);
+}
+
+// A frame's ground in `ground` (its own, in the application's palette otherwise), as a style
+// sheet's background colour gives it.
+void setGround(QWidget* frame, const QColor& ground) {
+    QPalette p = applicationPalette(frame);
+    for (const QPalette::ColorRole role : {frame->backgroundRole(), QPalette::Window})
+        p.setColor(role, ground);
+    p.setColor(QPalette::Light, ground.lighter(115));
+    p.setColor(QPalette::Midlight, ground.lighter(107));
+    p.setColor(QPalette::Dark, ground.darker(150));
+    p.setColor(QPalette::Shadow, ground.darker(300));
+    frame->setPalette(p);
+    frame->setAutoFillBackground(true);
+    if (!frame->testAttribute(Qt::WA_SetFont)) frame->setFont(QApplication::font(frame));
+}
+
 } // namespace
+
+void ClickFrame::paintEvent(QPaintEvent* event) {
+    if (!m_border.isValid()) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setPen(m_border);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 void ClickFrame::mouseDoubleClickEvent(QMouseEvent* event) {
     // Only the frame's own face: a label or read-out on it keeps its double-clicks.
@@ -97,11 +142,15 @@ void frmCtl::createControls() {
         Frame1[j]->setAutoFillBackground(true);
         Frame1[j]->setPalette(palette());
         Frame1[j]->setFrameShape(QFrame::Box);
-        QString sheet =
-            QStringLiteral("QFrame#Frame1\\(%1\\) { background-color: black; border: 1px solid #606060; }")
-                .arg(j);
-        if (j == 1) sheet += keypadSheet();
-        Frame1[j]->setStyleSheet(sheet);
+        if (j == 1) {
+            // The keypad's keys are drawn by its style sheet.
+            Frame1[j]->setStyleSheet(
+                QStringLiteral(
+                    "QFrame#Frame1\\(1\\) { background-color: black; border: 1px solid #606060; }") +
+                keypadSheet());
+        } else {
+            Frame1[j]->setBorderColor(QColor(0x606060));
+        }
     }
 
     // Frame1(0): digit lists.
@@ -115,7 +164,6 @@ void frmCtl::createControls() {
     for (int i = 0; i < 5; ++i)
         List2[i] = make<DigitList>(f0, indexed("List2", i), QRect(routeX[i], 61, 13, 21));
     Picture1 = make<QFrame>(f0, QStringLiteral("Picture1"), QRect(71, 55, 11, 31));
-    Picture1->setStyleSheet(QStringLiteral("background-color: black;"));
     static const int sectionX[3] = {82, 98, 114};
     for (int i = 0; i < 3; ++i)
         List3[i] = make<DigitList>(f0, indexed("List3", i), QRect(sectionX[i], 61, 15, 21));
@@ -205,7 +253,7 @@ void frmCtl::createControls() {
 
     // Scrolling and late-night fare.
     Frame6 = make<QFrame>(this, QStringLiteral("Frame6"), QRect(230, 52, 115, 94));
-    Frame6->setStyleSheet(QStringLiteral("QFrame#Frame6 { background: black; }"));
+    setGround(Frame6, Qt::black);
     Label3[0] = label(Frame6, indexed("Label3", 0), QStringLiteral("ｽｸﾛｰﾙ速度"), QRect(4, 10, 64, 14));
     Label3[1] = label(Frame6, indexed("Label3", 1), QStringLiteral("ｽｸﾛｰﾙ間隔"), QRect(4, 43, 64, 14));
     const QString readout =
@@ -249,6 +297,10 @@ void frmCtl::createControls() {
     MnuHide->setObjectName(QStringLiteral("MnuHide"));
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
     MnuHideCopy->setObjectName(QStringLiteral("MnuHideCopy"));
+
+    // The group boxes keep their style sheets: under one, a title stands 3 pixels further right.
+    for (QWidget* frame : {static_cast<QWidget*>(Frame1[0]), static_cast<QWidget*>(Frame6)})
+        takeApplicationLookWithin(frame);
 
     // The lists frame starts in front; the frame behind is hidden as well, out of the keyboard's way.
     Frame1[0]->raise();

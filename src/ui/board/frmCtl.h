@@ -35,11 +35,20 @@ class ClickFrame : public QFrame {
     Q_OBJECT
   public:
     using QFrame::QFrame;
+    // A one-pixel border in `color` drawn by the frame itself, in place of the style's frame.
+    void setBorderColor(const QColor& color) {
+        m_border = color;
+        update();
+    }
   signals:
     void DblClick();
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor m_border;
 };
 
 // The panel state that the settings file keeps.
