@@ -20,6 +20,29 @@ QRgb rgbOf(quint32 colorref) {
 
 } // namespace
 
+// The thirty fare windows look alike: each look's unlit face is drawn once for all of them.
+QImage Q_Degit::unlitFace(const Unlit& look, const sevenseg::Face& glyphs) {
+    static QList<std::pair<Unlit, QImage>> made;
+    for (const auto& [key, image] : made)
+        if (key == look) return image;
+    QImage image(look.size, QImage::Format_RGB32);
+    image.fill(rgbOf(look.back));
+    // Unlit "8"s: only as many as can reach the face.
+    const int advance = glyphs.cellWidth() + look.charSpacing;
+    const int eights = qBound(0, static_cast<int>(look.keta), image.width() / qMax(1, advance) + 1);
+    static const QString kEights(15 + 1, QLatin1Char('8'));
+    for (int drawn = 0; drawn < eights; drawn += static_cast<int>(kEights.size())) {
+        const int n = qMin(static_cast<int>(kEights.size()), eights - drawn);
+        glyphs.drawText(image, drawn * advance, -1, QStringView(kEights).left(n), rgbOf(look.base),
+                        look.charSpacing);
+    }
+    // A few looks at a time (the fare windows, the clock, the options' sample): older ones go.
+    constexpr qsizetype kLooks = 8;
+    if (made.size() >= kLooks) made.removeFirst();
+    made.append({look, image});
+    return image;
+}
+
 Q_Degit::Q_Degit(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A new control is as wide as its four digits; nothing is lit until the first redraw.
@@ -217,17 +240,7 @@ void Q_Degit::DrawDegit() {
                       m_degitSize, m_degitStyle, m_charSpacing,   m_bold};
     if (m_unlitDrawn != unlit) {
         m_unlitDrawn = unlit;
-        m_unlit = QImage(size(), QImage::Format_RGB32);
-        m_unlit.fill(rgbOf(m_backColor));
-        // Unlit "8"s: only as many as can reach the face.
-        const int advance = glyphs.cellWidth() + m_charSpacing;
-        const int eights = qBound(0, static_cast<int>(m_keta), m_unlit.width() / qMax(1, advance) + 1);
-        static const QString kEights(15 + 1, QLatin1Char('8'));
-        for (int drawn = 0; drawn < eights; drawn += static_cast<int>(kEights.size())) {
-            const int n = qMin(static_cast<int>(kEights.size()), eights - drawn);
-            glyphs.drawText(m_unlit, drawn * advance, -1, QStringView(kEights).left(n),
-                            rgbOf(m_baseForeColor), m_charSpacing);
-        }
+        m_unlit = unlitFace(unlit, glyphs);
     }
     // Copied into the face's own pixels: a step makes no new picture.
     if (m_face.size() != m_unlit.size() || m_face.format() != m_unlit.format() || !m_face.isDetached())

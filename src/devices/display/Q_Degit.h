@@ -7,6 +7,9 @@
 #include <optional>
 
 namespace mirax {
+namespace sevenseg {
+class Face;
+}
 
 class Q_Degit : public QWidget {
     Q_OBJECT
@@ -105,7 +108,8 @@ class Q_Degit : public QWidget {
         bool operator==(const Unlit&) const = default;
     };
     std::optional<Unlit> m_unlitDrawn;
-    QImage m_unlit;
+    QImage m_unlit; // shared with every window of the same look
+    static QImage unlitFace(const Unlit& look, const sevenseg::Face& glyphs);
 };
 
 } // namespace mirax
