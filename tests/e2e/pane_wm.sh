@@ -74,7 +74,11 @@ for _ in $(seq 300); do
     [ "$((left + right + top + bottom))" -gt 0 ] && break
     sleep 0.1
 done
-[ "$((left + right + top + bottom))" -gt 0 ] || fail "the window manager drew no frame: $(cat "$work/openbox.log")"
+if [ "$((left + right + top + bottom))" -eq 0 ]; then
+    kill -0 "$wm_pid" 2>/dev/null && wm_state="running" || wm_state="gone"
+    fail "the window manager drew no frame (openbox $wm_state): $(cat "$work/openbox.log")
+$(xprop -id "$panel" 2>&1 | head -40)"
+fi
 for _ in $(seq 50); do
     xdotool windowmove "$panel" 800 400
     sleep 0.2
