@@ -9,18 +9,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
 #include "TestMain.h"
 #include "core/formats/OptionsStore.h"
+#include "core/formats/SettingsRecord.h"
 #include "devices/display/ChimeiCtl_C2.h"
 #include "devices/display/ColorRef.h"
 #include "devices/display/LabelColor.h"
 #include "devices/display/Q_Degit.h"
 #include "support/BoardFixture.h"
 #include "support/Controls.h"
+#include "support/LayoutBytes.h"
 #include "support/ScriptedPickers.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
@@ -186,6 +189,56 @@ class TestFrmOption : public QObject {
         QCOMPARE(seen.date, r.FixedDate);
         QCOMPARE(seen.readerFolder, QStringLiteral("/data/新/"));
         QCOMPARE(f.app->options->fareFolder(), QStringLiteral("/data/新/"));
+    }
+
+    // A dialog first built once the options are loaded looks, page by page, as one built before
+    // the load and then given it.
+    void aDialogBuiltAfterTheLoadLooksAsOneBuiltBefore() {
+        SettingsRecord r = SettingsRecord::fromBytes(test::referenceFile(30));
+        r.PluginFile = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/plain.4SP");
+        QVERIFY(QFileInfo::exists(r.PluginFile));
+        const auto write = [&](const BoardFixture& f) {
+            QFile file(f.path(QStringLiteral("miraxboard.in4")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(*r.toBytes());
+        };
+        const auto pages = [](frmOption* o) {
+            QList<QImage> shots;
+            o->show();
+            for (int i = 0; i < 6; ++i) {
+                test::control<QPushButton>(o, "Option1", i)->click();
+                for (QPushButton* sub : test::controls<QPushButton>(o, "Option5", 2)) {
+                    sub->click();
+                    shots << o->grab().toImage();
+                }
+            }
+            o->hide();
+            return shots;
+        };
+
+        BoardFixture early;
+        early.start();
+        frmOption* before = early.app->optionsDialog();
+        write(early);
+        early.app->ini->LoadSettings();
+        QVERIFY(MessageBox::shown().isEmpty());
+        const QList<QImage> earlyShots = pages(before);
+
+        BoardFixture late;
+        write(late);
+        late.start();
+        QVERIFY(MessageBox::shown().isEmpty() && !late.app->option);
+        const QList<QImage> lateShots = pages(late.app->optionsDialog());
+
+        QCOMPARE(lateShots.size(), earlyShots.size());
+        for (qsizetype i = 0; i < lateShots.size(); ++i)
+            QVERIFY2(lateShots[i] == earlyShots[i], qPrintable(QStringLiteral("shot %1").arg(i)));
+        // And what the pages show is the file's: the plug-in's properties, the digit preview's colours.
+        QVERIFY(test::control<QListWidget>(late.app->option, "List1")->count() > 0);
+        const Q_Degit* preview = test::control<Q_Degit>(late.app->option, "Q_Degit1");
+        QCOMPARE(preview->BackColor(), r.DigitColor[0]);
+        QCOMPARE(preview->BaseForeColor(), r.DigitColor[1]);
+        QCOMPARE(preview->DegitForeColor(), r.DigitColor[2]);
     }
 
     void onlyOkCloses() {
