@@ -13,6 +13,7 @@ UiContext::UiContext() = default;
 UiContext::~UiContext() = default;
 
 frmOption* UiContext::optionsDialog() {
+    if (!options) options = std::make_unique<OptionsStore>();
     if (!option) option = new frmOption(*this, pluginPageHost());
     return option;
 }
