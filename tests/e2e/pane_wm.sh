@@ -76,8 +76,10 @@ for _ in $(seq 300); do
 done
 if [ "$((left + right + top + bottom))" -eq 0 ]; then
     kill -0 "$wm_pid" 2>/dev/null && wm_state="running" || wm_state="gone"
-    fail "the window manager drew no frame (openbox $wm_state): $(cat "$work/openbox.log")
-$(xprop -id "$panel" 2>&1 | head -40)"
+    kill -0 "$app_pid" 2>/dev/null && app_state="running" || app_state="gone"
+    fail "the window manager drew no frame (openbox $wm_state, board $app_state): $(cat "$work/openbox.log")
+$(xprop -id "$panel" 2>&1 | head -40)
+$(tail -20 "$work/app.log")"
 fi
 for _ in $(seq 50); do
     xdotool windowmove "$panel" 800 400
