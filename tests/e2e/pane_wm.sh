@@ -32,6 +32,23 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ "$wm_up" = 1 ] || fail "openbox did not start: $(cat "$work/openbox.log")"
+# Openbox owns the screen a while before it has finished starting, and a window mapped in
+# between is never managed (seen on a loaded machine). A probe window that gets its frame says
+# it is ready; one mapped too early is left bare, so another is tried.
+wm_ready=0
+for _ in $(seq 15); do
+    xmessage -name wmprobe -title wmprobe probe >/dev/null 2>&1 &
+    probe_pid=$!
+    probe=$(timeout 10 xdotool search --sync --name '^wmprobe$' | head -1)
+    for _ in $(seq 20); do
+        [ -n "$probe" ] && xprop -id "$probe" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && wm_ready=1 && break
+        sleep 0.1
+    done
+    kill "$probe_pid" 2>/dev/null || true
+    wait "$probe_pid" 2>/dev/null || true
+    [ "$wm_ready" = 1 ] && break
+done
+[ "$wm_ready" = 1 ] || fail "openbox framed no window: $(cat "$work/openbox.log")"
 
 cp "$exe" "$work/MX-3030"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
@@ -78,6 +95,7 @@ if [ "$((left + right + top + bottom))" -eq 0 ]; then
     kill -0 "$wm_pid" 2>/dev/null && wm_state="running" || wm_state="gone"
     kill -0 "$app_pid" 2>/dev/null && app_state="running" || app_state="gone"
     fail "the window manager drew no frame (openbox $wm_state, board $app_state): $(cat "$work/openbox.log")
+$(xwininfo -id "$panel" 2>&1 | grep -E 'Map State|upper-left|Width|Height')
 $(xprop -id "$panel" 2>&1 | head -40)
 $(tail -20 "$work/app.log")"
 fi
