@@ -53,7 +53,7 @@ done
 cp "$exe" "$work/MX-3030"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 unset QT_QPA_PLATFORM
-(cd "$work" && SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
+(cd "$work" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy exec ./MX-3030 >"$work/app.log" 2>&1) &
 app_pid=$!
 panel=$(timeout 20 xdotool search --sync --name '^集中操作盤$' | head -1)
 [ -n "$panel" ] || fail "no control panel"
