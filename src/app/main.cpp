@@ -51,7 +51,8 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA writes its own complaints to the terminal when there is no sound card (the sound
-// device then runs silently and says so in one line). Its handler is set before SDL loads it.
+// device then runs silently and says so in one line). Its handler is set before SDL loads it,
+// on the audio device's thread: loading ALSA costs the first frame otherwise.
 void quietAlsa() {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
     const mirax::SettingsLocation location = mirax::locateSettings(query);
 
     g_verbose = commandLine.verboseRequested();
-    if (!g_verbose) quietAlsa();
+    if (!g_verbose) mirax::setBeforeAudioLoad(&quietAlsa);
     if (auto* sdl = dynamic_cast<mirax::SdlAudioDevice*>(mirax::platformAudioDevice()))
         QObject::connect(sdl, &mirax::SdlAudioDevice::silentFallback, &application,
                          [] { std::fprintf(stderr, "miraxboard: no sound device: sound is off\n"); });

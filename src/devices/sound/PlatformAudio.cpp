@@ -5,12 +5,22 @@
 namespace mirax {
 
 namespace {
+void (*g_beforeLoad)() = nullptr;
+
 SdlAudioDevice* sdlDevice() {
     // Lives until the process ends (the program leaves through _exit).
-    static SdlAudioDevice* device = new SdlAudioDevice();
+    static SdlAudioDevice* device = [] {
+        SdlAudioDevice::Options options;
+        options.beforeLoad = g_beforeLoad;
+        return new SdlAudioDevice(options);
+    }();
     return device;
 }
 } // namespace
+
+void setBeforeAudioLoad(void (*fn)()) {
+    g_beforeLoad = fn;
+}
 
 AudioDevice* platformAudioDevice() {
     return sdlDevice();

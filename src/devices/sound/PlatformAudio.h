@@ -5,6 +5,9 @@ namespace mirax {
 class AudioDevice;
 class SpeechEngine;
 
+// Runs `fn` on the audio device's own thread before it loads the sound libraries, off the
+// start-up's path. Only a call before the first platformAudioDevice() counts.
+void setBeforeAudioLoad(void (*fn)());
 // The process's audio device (never null: silent when no device can be opened).
 AudioDevice* platformAudioDevice();
 // Lets the audio device go on to what it needs only later (the soundfont), in the background.

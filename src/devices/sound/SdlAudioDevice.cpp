@@ -213,6 +213,7 @@ void SdlAudioDevice::prepare() {
 }
 
 void SdlAudioDevice::startMixer(const Options& options) {
+    if (options.beforeLoad) options.beforeLoad();
     m_sdl = sound::mixerLibrary();
     if (!m_sdl) {
         g_current = nullptr;

@@ -40,6 +40,8 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
         int bufferFrames = 1024;
         // Open the mixer at once; otherwise at the first call that needs it, or prepare().
         bool openAtOnce = true;
+        // Run on the device's own thread just before it loads the sound libraries.
+        void (*beforeLoad)() = nullptr;
     };
     // Sees every mixed buffer (interleaved stereo floats) on SDL's audio thread.
     using MixTap = std::function<void(const float* samples, int frames)>;
