@@ -532,6 +532,52 @@ class TestRouteEditor : public QObject {
         QCOMPARE(e->doc.fares.storedRowCount(), 0);
     }
 
+    // An import brings the feed's stops file with its fares, in place of the one the route opened
+    // before had (whose times were another timetable's); undo takes both back together.
+    void gtfsImportBringsItsStopsFile() {
+        EditorFixture f;
+        for (const QString name : {"57.hy3", "57tp.csv"})
+            QVERIFY(QFile::copy(examples(name), f.fare(name)));
+        QByteArray old = f.read(examples(QStringLiteral("57stops.csv")));
+        old.replace("06:27:00", "05:27:00");
+        f.write(f.fare(QStringLiteral("57stops.csv")), old);
+        RouteEditor* e = f.editor();
+        QVERIFY(e->openFile(f.fare(QStringLiteral("57.hy3"))));
+        QCOMPARE(e->doc.stops.rows().first().times.first(), drive::parseTripTime(u"05:27:00"));
+        whenDialogOpens(
+            [&f](QDialog* d) {
+                d->findChild<QLineEdit*>(QStringLiteral("feedPath"))->setText(sampleFeed());
+                d->findChild<QPushButton*>(QStringLiteral("loadFeed"))->click();
+                auto* routes = d->findChild<QTreeWidget*>(QStringLiteral("routes"));
+                routes->setCurrentItem(
+                    routes->findItems(QStringLiteral("21000-0"), Qt::MatchExactly).value(0));
+                d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            },
+            QStringLiteral("gtfsDialog"));
+        QVERIFY(e->importGtfs());
+        // The route tool's stops file of the same route (its English names aside: no --english here).
+        const drive::StopsFileResult shipped = drive::readStopsFile(
+            f.read(examples(QStringLiteral("57stops.csv"))), QStringLiteral("57stops.csv"));
+        QVERIFY(shipped.ok());
+        const auto timesOf = [](const QList<drive::StopRow>& rows) {
+            QList<QList<int>> times;
+            for (const drive::StopRow& r : rows)
+                times << r.times;
+            return times;
+        };
+        QCOMPARE(e->doc.stops.rows().size(), shipped.table.rows.size());
+        QCOMPARE(timesOf(e->doc.stops.rows()), timesOf(shipped.table.rows));
+        test::control<QAction>(e, "actUndo")->trigger();
+        QCOMPARE(e->doc.stops.rows().first().times.first(), drive::parseTripTime(u"05:27:00"));
+        test::control<QAction>(e, "actRedo")->trigger();
+        QCOMPARE(timesOf(e->doc.stops.rows()), timesOf(shipped.table.rows));
+        QVERIFY(e->save());
+        const drive::StopsFileResult saved = drive::readStopsFile(
+            f.read(f.fare(QStringLiteral("57stops.csv"))), QStringLiteral("57stops.csv"));
+        QVERIFY(saved.ok());
+        QCOMPARE(timesOf(saved.table.rows), timesOf(shipped.table.rows));
+    }
+
     // Patterns are listed under a route that has several; the filter looks in the route's id and
     // names and in its stops' names as it is typed, half-width or full-width alike.
     void importDialogListsAndFilters() {

@@ -227,6 +227,45 @@ QString RouteDocument::tapePath() const {
     return QDir(m_tapeFolder.isEmpty() ? QStringLiteral(".") : m_tapeFolder).filePath(name);
 }
 
+// Puts the stops file of the route being imported in place of the one before, and back.
+class StopsSwap final : public QUndoCommand {
+  public:
+    StopsSwap(RouteDocument& doc, QByteArray bytes)
+        : m_doc(doc), m_bytes(std::move(bytes)), m_oldBytes(doc.m_stopsBytes),
+          m_oldFileName(doc.m_stopsFileName) {}
+    void redo() override { m_doc.setStops(m_bytes, {}); }
+    void undo() override { m_doc.setStops(m_oldBytes, m_oldFileName); }
+
+  private:
+    RouteDocument& m_doc;
+    QByteArray m_bytes;
+    QByteArray m_oldBytes;
+    QString m_oldFileName;
+};
+
+void RouteDocument::setStops(const QByteArray& bytes, const QString& fileName) {
+    drive::StopsTable table;
+    if (!bytes.isEmpty()) {
+        const drive::StopsFileResult parsed =
+            drive::readStopsFile(bytes, fileName.isEmpty() ? drive::stopsFileName(m_number) : fileName);
+        if (parsed.ok()) table = parsed.table;
+    }
+    m_stopsBytes = bytes;
+    m_stopsFileName = fileName;
+    stops.setTable(table);
+    emit pathsChanged();
+    emit contentChanged();
+}
+
+void RouteDocument::replaceRoute(const QList<RouteRecord>& records, const QByteArray& stopsBytes,
+                                 const QString& actionText) {
+    QUndoStack* stack = fares.undoStack();
+    stack->beginMacro(actionText);
+    fares.replaceAll(records, actionText);
+    stack->push(new StopsSwap(*this, stopsBytes));
+    stack->endMacro();
+}
+
 QString RouteDocument::stopsPath() const {
     const QString name = m_stopsFileName.isEmpty() ? drive::stopsFileName(m_number) : m_stopsFileName;
     return QDir(m_fareFolder.isEmpty() ? QStringLiteral(".") : m_fareFolder).filePath(name);

@@ -50,6 +50,10 @@ class RouteDocument : public QObject {
     // Empty when the route has none.
     QString stopsPath() const;
     bool hasStopsFile() const { return !m_stopsBytes.isEmpty(); }
+    // The fares and the stops file of a route made elsewhere (a feed's import) in one change
+    // that undo takes back whole, so the stops file saved is always the fares' own.
+    void replaceRoute(const QList<RouteRecord>& records, const QByteArray& stopsBytes,
+                      const QString& actionText);
     QString fareFolder() const { return m_fareFolder; }
     QString tapeFolder() const { return m_tapeFolder; }
     void setFolders(const QString& fareFolder, const QString& tapeFolder);
@@ -69,7 +73,9 @@ class RouteDocument : public QObject {
     void contentChanged();
 
   private:
+    friend class StopsSwap;
     void emitModified();
+    void setStops(const QByteArray& bytes, const QString& fileName);
 
     int m_number = 1;
     QString m_fareFolder;

@@ -22,6 +22,7 @@
 #include "core/route/GtfsFeed.h"
 #include "core/route/GtfsRoute.h"
 #include "core/route/RouteCheck.h"
+#include "core/route/TripTimes.h"
 #include "core/text/FullWidth.h"
 #include "ui/MessageBox.h"
 #include "ui/editor/RouteEditorHost.h"
@@ -124,6 +125,7 @@ class GtfsImportDialog : public QDialog {
     }
 
     route::BuiltRoute result;
+    QByteArray stopsBytes;
     QLineEdit* path;
     QLineEdit* filter;
     QPushButton* load;
@@ -217,6 +219,12 @@ class GtfsImportDialog : public QDialog {
         result = route::buildRoute(*m_feed, options);
         if (!result.ok())
             return MessageBox::show(this, windowTitle(), result.error->text(), MessageBox::Icon::Warning);
+        // The route's stops file comes from the same feed, as the route tool writes it.
+        const route::TripTimesResult times = route::readTripTimes(*m_feed, result, options);
+        if (!times.ok())
+            return MessageBox::show(this, windowTitle(), times.error->text(), MessageBox::Icon::Warning);
+        stopsBytes = route::stopsFileBytes(result, times);
+        result.warnings += times.warnings;
         accept();
     }
 
@@ -230,7 +238,7 @@ bool RouteEditor::importGtfs() {
     GtfsImportDialog dialog(*this, this);
     if (dialog.exec() != QDialog::Accepted) return false;
     const route::BuiltRoute& built = dialog.result;
-    doc.fares.replaceAll(built.records, QStringLiteral("GTFS-JPから取り込み"));
+    doc.replaceRoute(built.records, dialog.stopsBytes, QStringLiteral("GTFS-JPから取り込み"));
     doc.tape.replaceAll(built.announcements, QStringLiteral("GTFS-JPから取り込み"));
     m_fromFeed = true;
     m_feedReadings.clear();
