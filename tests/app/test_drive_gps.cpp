@@ -24,6 +24,7 @@
 #include "support/BoardFixture.h"
 #include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/Route57Fixture.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/drive/DriveWindow.h"
@@ -61,26 +62,6 @@ QByteArray rmc(int s, const double* latLon) {
     return sentence("GPRMC," + hms + ",A," + degrees(latLon[0], 2) + ",N," + degrees(latLon[1], 3) +
                     ",E,0.0,0.0,211226,,,A");
 }
-
-struct Route57 : BoardFixture {
-    QStringList spoken;
-    FakeSpeechEngine speech{&spoken};
-    Route57() {
-        const QString examples = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/");
-        for (const char* name : {"57.hy3", "57tp.csv", "57stops.csv"})
-            QFile::copy(examples + QLatin1String(name), path(QLatin1String(name)));
-        app->start(&audio, &speech);
-        app->options->setDataFolders(dir.path());
-        control<QAbstractSlider>("HScroll1(1)")->setValue(0);
-        test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->setScrollStartWait(0);
-    }
-    BoardOperations& ops() const { return *app->operations(); }
-    template <typename T> T* control(const char* name) const {
-        T* w = app->ctl->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
-};
 
 } // namespace
 

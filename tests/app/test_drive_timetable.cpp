@@ -22,6 +22,7 @@
 #include "support/BoardFixture.h"
 #include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/Route57Fixture.h"
 #include "ui/board/Form1.h"
 #include "ui/board/frmCtl.h"
 #include "ui/drive/DriveWindow.h"
@@ -36,29 +37,6 @@ namespace {
 VirtualClock& virtualClock() {
     return static_cast<VirtualClock&>(Clock::instance());
 }
-
-// The board with route 57 of examples/ in its folders and a speech engine that records.
-struct Route57 : BoardFixture {
-    QStringList spoken;
-    FakeSpeechEngine speech{&spoken};
-    Route57() {
-        const QString examples = qEnvironmentVariable("MIRAX_TEST_SOURCE_DIR") + QStringLiteral("/examples/");
-        for (const char* name : {"57.hy3", "57tp.csv", "57stops.csv"})
-            QFile::copy(examples + QLatin1String(name), path(QLatin1String(name)));
-        app->start(&audio, &speech);
-        app->options->setDataFolders(dir.path());
-        // No pause before each scroll pass: a virtual sleep would hold the trip clock back,
-        // where the real wait lets the drive's timer run inside it.
-        control<QAbstractSlider>("HScroll1(1)")->setValue(0);
-        test::control<ChimeiCtl_C2>(app->form1, "ChimeiCtl")->setScrollStartWait(0);
-    }
-    BoardOperations& ops() const { return *app->operations(); }
-    template <typename T> T* control(const char* name) const {
-        T* w = app->ctl->findChild<T*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
-};
 
 // Time passing: at each turn of the event loop (also inside a scrolling name) the virtual
 // clock moves on by one step, and the drive's wake-up fires once it is due, as a real timer
