@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Instructions of start-up: the program and the bare two-window Qt program, each under
+# callgrind on an Xvfb of this script's own, counted from the first instruction until the
+# process idles after its windows are mapped (the work the first frame defers included).
+# Prints the main thread's and all threads' counts and their ratios to the bare program.
+# Instructions, not seconds: the same binary gives the same count on a busy machine.
+# What it leaves out: the X server's and any window manager's work, and everything after idle.
+#
+# usage: bench/startup_instructions.sh [--sample] [--build DIR] [--also NAME=EXE ...]
+#   --sample      start the programs with the sample route's settings (sounds, preview, colours)
+#   --build DIR   the release build to measure (default: build/release beside this script)
+#   --also N=EXE  another build of miraxboard, measured in the same run (before and after)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$here/build/release
+sample=0
+others=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --sample) sample=1 ;;
+    --build) build=$2; shift ;;
+    --also) others+=("$2"); shift ;;
+    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "startup_instructions: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+for tool in valgrind callgrind_control Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "startup_instructions: $tool is missing" >&2; exit 2; }
+done
+[ -x "$build/miraxboard" ] || { echo "startup_instructions: no $build/miraxboard" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/mirax-instructions-XXXXXX)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of our own, on a display it picks itself: never one in use.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+read -r number <"$work/display"
+export DISPLAY=:$number
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Runs one program in its own folder (the board keeps its settings beside itself) and prints
+# "main all" instruction counts.
+measure() {
+    local name=$1 exe=$2 folder=$work/$1
+    mkdir -p "$folder"
+    # Every build of the board runs as "miraxboard": its settings file is named after it.
+    local program=$folder/miraxboard
+    [ "$name" = bare ] && program=$folder/$(basename "$exe")
+    cp "$exe" "$program"
+    if [ "$sample" = 1 ] && [ "$name" != bare ]; then
+        QT_QPA_PLATFORM=offscreen "$build/make_sample_settings" "$program" "$here/examples" >/dev/null 2>&1
+    fi
+    (cd "$folder" && exec valgrind --tool=callgrind --separate-threads=yes \
+        --callgrind-out-file="$folder/cg.out" "$program" >/dev/null 2>&1) &
+    local pid=$!
+    # Until both windows are mapped...
+    local waited=0
+    while [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -lt 2 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+        if [ $waited -gt 240 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "startup_instructions: $name showed no two windows" >&2
+            kill -KILL "$pid" 2>/dev/null
+            return 1
+        fi
+    done
+    # ...then until the process idles (under 2 % of a core over two seconds).
+    local before now quiet=0
+    before=$(cpu_ticks "$pid")
+    while [ $quiet -lt 2 ] && [ $waited -lt 480 ]; do
+        sleep 1
+        waited=$((waited + 2))
+        now=$(cpu_ticks "$pid")
+        if [ $((now - before)) -le 2 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        before=$now
+    done
+    callgrind_control -d "$pid" >/dev/null 2>&1
+    local dumps=0
+    while [ $dumps -lt 60 ] && ! ls "$folder"/cg.out.*-01 >/dev/null 2>&1; do
+        sleep 0.5
+        dumps=$((dumps + 1))
+    done
+    sleep 1
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+    local main all
+    main=$(awk '/^summary:/ {print $2}' "$folder"/cg.out.*-01)
+    all=$(cat "$folder"/cg.out.*-* | awk '/^summary:/ {s += $2} END {print s}')
+    echo "$main $all"
+}
+
+printf '%-14s %14s %14s %8s %8s\n' kind main_Ir all_Ir main_x all_x
+read -r bare_main bare_all < <(measure bare "$build/bench/bench_bare_two_windows")
+printf '%-14s %14s %14s %8s %8s\n' bare "$bare_main" "$bare_all" 1.00 1.00
+report() {
+    local name=$1 exe=$2 main all
+    read -r main all < <(measure "$name" "$exe") || return 0
+    printf '%-14s %14s %14s %8.2f %8.2f\n' "$name" "$main" "$all" \
+        "$(awk -v a="$main" -v b="$bare_main" 'BEGIN {print a / b}')" \
+        "$(awk -v a="$all" -v b="$bare_all" 'BEGIN {print a / b}')"
+}
+report board "$build/miraxboard"
+for other in "${others[@]}"; do
+    report "${other%%=*}" "${other#*=}"
+done
+echo "instructions (callgrind Ir) from the first one until idle after both windows are mapped;"
+echo "main: the main thread; all: every thread; _x: ratio to the bare program"
