@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Instructions of start-up: the program and the bare two-window Qt program, each under
-# callgrind on an Xvfb of this script's own, counted from the first instruction until the
-# process idles after its windows are mapped (the work the first frame defers included).
-# Prints the main thread's and all threads' counts and their ratios to the bare program.
+# callgrind on an Xvfb of this script's own, counted from the first instruction until both
+# windows have painted their first frame (the board's own first-frame watch, as callgrind
+# enters it; the bare program does nothing after its first frame), and until the process
+# idles (the work the first frame defers included). Prints the main thread's counts, all
+# threads' to idle, and their ratios to the bare program.
 # Instructions, not seconds: the same binary gives the same count on a busy machine.
 # What it leaves out: the X server's and any window manager's work, and everything after idle.
 #
@@ -20,7 +22,7 @@ while [ $# -gt 0 ]; do
     --sample) sample=1 ;;
     --build) build=$2; shift ;;
     --also) others+=("$2"); shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "startup_instructions: unknown argument $1" >&2; exit 2 ;;
     esac
     shift
@@ -62,7 +64,8 @@ measure() {
         QT_QPA_PLATFORM=offscreen "$build/make_sample_settings" "$program" "$here/examples" >/dev/null 2>&1
     fi
     (cd "$folder" && exec valgrind --tool=callgrind --separate-threads=yes \
-        --callgrind-out-file="$folder/cg.out" "$program" >/dev/null 2>&1) &
+        "--dump-before=*FirstFrameWatch::finish*" --callgrind-out-file="$folder/cg.out" "$program" \
+        >/dev/null 2>&1) &
     local pid=$!
     # Until both windows are mapped...
     local waited=0
@@ -85,34 +88,39 @@ measure() {
         if [ $((now - before)) -le 2 ]; then quiet=$((quiet + 1)); else quiet=0; fi
         before=$now
     done
+    local expected=1
+    ls "$folder"/cg.out.1-01 >/dev/null 2>&1 && expected=2 # the first frame's dump came
     callgrind_control -d "$pid" >/dev/null 2>&1
     local dumps=0
-    while [ $dumps -lt 60 ] && ! ls "$folder"/cg.out.*-01 >/dev/null 2>&1; do
+    while [ $dumps -lt 60 ] && [ "$(ls "$folder"/cg.out.*-01 2>/dev/null | wc -l)" -lt "$expected" ]; do
         sleep 0.5
         dumps=$((dumps + 1))
     done
     sleep 1
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
-    local main all
-    main=$(awk '/^summary:/ {print $2}' "$folder"/cg.out.*-01)
+    # Part 1 ends where the first frame is on the screen (the only part of the bare program).
+    local frame idle all
+    frame=$(awk '/^summary:/ {print $2}' "$folder"/cg.out.1-01)
+    idle=$(cat "$folder"/cg.out.*-01 | awk '/^summary:/ {s += $2} END {print s}')
     all=$(cat "$folder"/cg.out.*-* | awk '/^summary:/ {s += $2} END {print s}')
-    echo "$main $all"
+    echo "$frame $idle $all"
 }
 
-printf '%-14s %14s %14s %8s %8s\n' kind main_Ir all_Ir main_x all_x
-read -r bare_main bare_all < <(measure bare "$build/bench/bench_bare_two_windows")
-printf '%-14s %14s %14s %8s %8s\n' bare "$bare_main" "$bare_all" 1.00 1.00
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+printf '%-12s %13s %13s %13s %7s %7s %7s\n' kind main_frame main_idle all_idle frame_x idle_x all_x
+read -r bare_frame bare_idle bare_all < <(measure bare "$build/bench/bench_bare_two_windows")
+printf '%-12s %13s %13s %13s %7s %7s %7s\n' bare "$bare_frame" "$bare_idle" "$bare_all" 1.00 1.00 1.00
 report() {
-    local name=$1 exe=$2 main all
-    read -r main all < <(measure "$name" "$exe") || return 0
-    printf '%-14s %14s %14s %8.2f %8.2f\n' "$name" "$main" "$all" \
-        "$(awk -v a="$main" -v b="$bare_main" 'BEGIN {print a / b}')" \
-        "$(awk -v a="$all" -v b="$bare_all" 'BEGIN {print a / b}')"
+    local name=$1 exe=$2 frame idle all
+    read -r frame idle all < <(measure "$name" "$exe") || return 0
+    printf '%-12s %13s %13s %13s %7s %7s %7s\n' "$name" "$frame" "$idle" "$all" "$(ratio "$frame" "$bare_frame")" \
+        "$(ratio "$idle" "$bare_idle")" "$(ratio "$all" "$bare_all")"
 }
 report board "$build/miraxboard"
 for other in "${others[@]}"; do
     report "${other%%=*}" "${other#*=}"
 done
-echo "instructions (callgrind Ir) from the first one until idle after both windows are mapped;"
-echo "main: the main thread; all: every thread; _x: ratio to the bare program"
+echo "instructions (callgrind Ir) from the first one; frame: until both windows painted their first"
+echo "frame; idle: until the process idles after; main: the main thread; all: every thread;"
+echo "_x: ratio to the bare program"
