@@ -8,10 +8,11 @@
 // background, threads that spin). Runs of the kinds are interleaved, the order rotating
 // every round, and the medians and the ratios to the bare program are printed.
 //
-// Kinds: "bare" (the yardstick), "board" (the program with no settings file: built-in
-// defaults) and "board-sample" (the program with the sample route's settings: sounds, the
-// ticket preview, user colours). What it leaves out: the window manager's own work
-// (none under Xvfb) and anything after the settle time.
+// Kinds: "bare" (the yardstick), "bare-captions" (the same with the captions of the board's
+// first frame in its fonts: the cost of Qt's text alone), "board" (the program with no settings file:
+// built-in defaults) and "board-sample" (the program with the sample route's settings: sounds, the ticket
+// preview, user colours). What it leaves out: the window manager's own work (none under Xvfb) and anything
+// after the settle time.
 //
 // --also NAME=PATH adds another build of the program (an earlier one, to compare
 // before and after in the same run) as the kinds NAME and NAME-sample.
@@ -145,7 +146,8 @@ class WindowWatch {
     bool ok() const { return m_display != nullptr; }
 
     // Launches `path` (in `cwd`) and waits until two of its top-level windows are mapped and painted.
-    Sample launch(const std::string& path, const std::string& cwd, int settleMs) {
+    Sample launch(const std::string& path, const std::string& cwd, int settleMs,
+                  const char* argument = nullptr) {
         Sample s;
         drain();
         const auto start = Steady::now();
@@ -156,7 +158,7 @@ class WindowWatch {
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            execl(path.c_str(), path.c_str(), argument, static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid < 0) return s;
@@ -289,8 +291,11 @@ int main(int argc, char** argv) {
                 std::string name;
                 std::string exe, cwd;
                 std::vector<Sample> samples;
+                const char* argument = nullptr;
             };
-            std::vector<Kind> kinds = {{"bare", MIRAX_BARE_APP, work.string(), {}}};
+            // bare-captions: the bare windows with the board's first-frame captions in its fonts.
+            std::vector<Kind> kinds = {{"bare", MIRAX_BARE_APP, work.string(), {}},
+                                       {"bare-captions", MIRAX_BARE_APP, work.string(), {}, "--captions"}};
             const auto addProgram = [&](const std::string& name, const std::string& exe) {
                 for (const bool withSample : {false, true}) {
                     const fs::path folder = work / (withSample ? name + "-sample" : name);
@@ -313,11 +318,11 @@ int main(int argc, char** argv) {
             std::printf("display %s, %d runs of each kind, interleaved, settle %d ms\n", getenv("DISPLAY"),
                         runs, settleMs);
             for (Kind& k : kinds) // one warm-up each: page cache, font cache
-                display.launch(k.exe, k.cwd, 0);
+                display.launch(k.exe, k.cwd, 0, k.argument);
             for (int r = 0; r < runs; ++r)
                 for (size_t i = 0; i < kinds.size(); ++i) {
                     Kind& k = kinds[(i + r) % kinds.size()];
-                    k.samples.push_back(display.launch(k.exe, k.cwd, settleMs));
+                    k.samples.push_back(display.launch(k.exe, k.cwd, settleMs, k.argument));
                 }
 
             std::printf("%-14s %5s %9s %9s %9s %10s %7s %7s %7s %10s\n", "kind", "ok", "wall_ms", "main_ms",

@@ -4,7 +4,8 @@
 # windows have painted their first frame (the board's own first-frame watch, as callgrind
 # enters it; the bare program does nothing after its first frame), and until the process
 # idles (the work the first frame defers included). Prints the main thread's counts, all
-# threads' to idle, and their ratios to the bare program.
+# threads' to idle, and their ratios to the bare program. A second yardstick, bare-captions,
+# is the bare program showing the captions of the board's first frame in its fonts.
 # Instructions, not seconds: the same binary gives the same count on a busy machine.
 # What it leaves out: the X server's and any window manager's work, and everything after idle.
 #
@@ -55,16 +56,17 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # "main all" instruction counts.
 measure() {
     local name=$1 exe=$2 folder=$work/$1
+    shift 2 # the rest: the program's arguments
     mkdir -p "$folder"
     # Every build of the board runs as "miraxboard": its settings file is named after it.
     local program=$folder/miraxboard
-    [ "$name" = bare ] && program=$folder/$(basename "$exe")
+    case "$name" in bare*) program=$folder/$(basename "$exe") ;; esac
     cp "$exe" "$program"
-    if [ "$sample" = 1 ] && [ "$name" != bare ]; then
+    if [ "$sample" = 1 ] && [ "$program" = "$folder/miraxboard" ]; then
         QT_QPA_PLATFORM=offscreen "$build/make_sample_settings" "$program" "$here/examples" >/dev/null 2>&1
     fi
     (cd "$folder" && exec valgrind --tool=callgrind --separate-threads=yes \
-        "--dump-before=*FirstFrameWatch::finish*" --callgrind-out-file="$folder/cg.out" "$program" \
+        "--dump-before=*FirstFrameWatch::finish*" --callgrind-out-file="$folder/cg.out" "$program" "$@" \
         >/dev/null 2>&1) &
     local pid=$!
     # Until both windows are mapped...
@@ -113,10 +115,13 @@ read -r bare_frame bare_idle bare_all < <(measure bare "$build/bench/bench_bare_
 printf '%-12s %13s %13s %13s %7s %7s %7s\n' bare "$bare_frame" "$bare_idle" "$bare_all" 1.00 1.00 1.00
 report() {
     local name=$1 exe=$2 frame idle all
-    read -r frame idle all < <(measure "$name" "$exe") || return 0
+    shift 2
+    read -r frame idle all < <(measure "$name" "$exe" "$@") || return 0
     printf '%-12s %13s %13s %13s %7s %7s %7s\n' "$name" "$frame" "$idle" "$all" "$(ratio "$frame" "$bare_frame")" \
         "$(ratio "$idle" "$bare_idle")" "$(ratio "$all" "$bare_all")"
 }
+# The same windows with the board's first-frame captions in its fonts: the text's own cost.
+report bare-captions "$build/bench/bench_bare_two_windows" --captions
 report board "$build/miraxboard"
 for other in "${others[@]}"; do
     report "${other%%=*}" "${other#*=}"
