@@ -6,6 +6,8 @@ set(mirax_share ${CMAKE_INSTALL_DATADIR}/miraxboard)
 set(mirax_doc ${CMAKE_INSTALL_DATADIR}/doc/miraxboard)
 
 install(TARGETS miraxboard RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The network module the program opens at run time, in a folder of the program's own.
+install(TARGETS mirax_net_module LIBRARY DESTINATION ${mirax_net_module_dir})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/man/miraxboard.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET miraxboard-route)
   install(TARGETS miraxboard-route RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

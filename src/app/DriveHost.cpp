@@ -159,8 +159,11 @@ QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea,
     for (const drive::StopRow& row : found.read.table.rows)
         stops.append({row.record, row.stopName, row.lat, row.lon});
     QString error;
-    std::unique_ptr<PositionSource> source = makePositionSource(gpsd, nmea, speed, &error);
-    if (!source) return error;
+    // The position code is the network module's: opened at the first GPS drive.
+    PositionModule* module = positionModule(&error);
+    if (!module) return QStringLiteral("cannot load the position reader: %1").arg(error);
+    std::unique_ptr<FixFeed> feed = module->openFeed(gpsd, nmea, speed, &error);
+    if (!feed) return error;
     m_gpsFromNmea = !nmea.isEmpty();
     m_gpsSource = m_gpsFromNmea ? nmea : gpsd;
     m_gpsSpeed = speed;
@@ -169,12 +172,12 @@ QString DriveHost::startGps(int route, const QString& gpsd, const QString& nmea,
     if (m_window) m_window->setRoute(route);
     error = m_gps.start(route, stops, radii(), file);
     if (!error.isEmpty()) return error;
-    m_feed = std::make_unique<PositionFeed>(std::move(source));
+    m_feed = std::move(feed);
     // Queued: a press can run on (a long name scrolls inside it), and the feed must not be
     // inside it meanwhile.
-    connect(m_feed.get(), &PositionFeed::fix, &m_gps, &drive::GpsDrive::onFix, Qt::QueuedConnection);
-    connect(m_feed.get(), &PositionFeed::fixLost, &m_gps, &drive::GpsDrive::onFixLost, Qt::QueuedConnection);
-    connect(m_feed.get(), &PositionFeed::message, this, [this](const QString& text) {
+    connect(m_feed.get(), &FixFeed::fix, &m_gps, &drive::GpsDrive::onFix, Qt::QueuedConnection);
+    connect(m_feed.get(), &FixFeed::fixLost, &m_gps, &drive::GpsDrive::onFixLost, Qt::QueuedConnection);
+    connect(m_feed.get(), &FixFeed::message, this, [this](const QString& text) {
         std::fprintf(stderr, "miraxboard: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
         if (m_gpsPage) m_gpsPage->setSourceMessage(text);

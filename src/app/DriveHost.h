@@ -9,7 +9,7 @@
 #include "core/drive/GpsDrive.h"
 #include "core/drive/TimetableDrive.h"
 #include "core/drive/WakeTimer.h"
-#include "devices/position/PositionFeed.h"
+#include "devices/position/PositionModule.h"
 #include "ui/drive/DriveWindow.h"
 #include "ui/drive/GpsDrivePage.h"
 
@@ -36,7 +36,7 @@ class DriveHost : public QObject {
     QString startTimetable(int route, const QString& tripId, int speed, int fromSeconds);
 
     drive::GpsDrive& gps() { return m_gps; }
-    PositionFeed* positionFeed() const { return m_feed.get(); }
+    FixFeed* positionFeed() const { return m_feed.get(); }
     // The GPS drive from `gpsd` (HOST:PORT, empty for the local gpsd) or `nmea` (a serial
     // device or a file replayed at `speed`); empty when it runs, else why not.
     QString startGps(int route, const QString& gpsd, const QString& nmea, int speed);
@@ -51,7 +51,7 @@ class DriveHost : public QObject {
     drive::ClockWakeTimer m_timer;
     drive::TimetableDrive m_timetable;
     drive::GpsDrive m_gps;
-    std::unique_ptr<PositionFeed> m_feed;
+    std::unique_ptr<FixFeed> m_feed;
     DriveWindow* m_window = nullptr;
     GpsDrivePage* m_gpsPage = nullptr;
     int m_gpsMode = -1;

@@ -2,7 +2,8 @@
 # End to end: the real board with --web on a free loopback port. /board.png is byte for byte the
 # board window's pixels as the X server holds them; data-next steps the board exactly as the →
 # key does; bad requests are each answered as they should be and the board goes on unharmed; on
-# an address other than loopback every request needs the printed token, shown as a QR code too.
+# an address other than loopback every request needs the printed token, shown as a QR code too;
+# and without the network module the board starts and says why the mirror does not.
 # usage: web.sh MIRAXBOARD EXAMPLES-DIR
 set -euo pipefail
 exe=$1
@@ -12,7 +13,8 @@ examples=$2
 begin_e2e
 start_display 1280x800x24 || fail "Xvfb did not start"
 
-cp "$exe" "$work/miraxboard"
+# The program with the network module it opens, beside it as in the build tree.
+cp "$exe" "$(dirname "$exe")/miraxboard-net.so" "$work/"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 mkdir -p "$work/config"
 unset QT_QPA_PLATFORM
@@ -182,4 +184,17 @@ done
 [ "$(status POST "/api/command?token=$token" '{"command":"data-next"}')" = 409 ] || fail "a disabled press was not 409"
 [ "$(status POST "/api/command?token=$token" '{"command":"late-night"}')" = 200 ] || fail "late-night with the token"
 [ "$(field lateNight)" = True ] || fail "late-night did not light 深夜料金"
+stop
+
+# Without the network module (neither beside it nor installed) --web says why, and the board runs.
+rm "$work/miraxboard-net.so"
+(cd "$work" && XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy exec ./miraxboard --web "127.0.0.1:$(free_port)" \
+    >"$work/app.out" 2>"$work/app.log") &
+app_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Web表示$' >/dev/null || fail "no message that the mirror cannot start"
+grep -q '^miraxboard: --web: cannot load the web server: miraxboard-net.so is not installed' "$work/app.log" ||
+    fail "the missing module is not named: $(cat "$work/app.log")"
+timeout 20 xdotool search --sync --onlyvisible --name '^集中操作盤$' >/dev/null || fail "no control panel without the module"
+kill -0 "$app_pid" || fail "the program ended without the module"
+stop
 echo "1 passed, 0 failed"

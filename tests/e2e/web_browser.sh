@@ -19,7 +19,8 @@ end_browser() {
 trap end_browser EXIT
 start_display 1280x800x24 || fail "Xvfb did not start"
 
-cp "$exe" "$work/miraxboard"
+# The program with the network module it opens, beside it as in the build tree.
+cp "$exe" "$(dirname "$exe")/miraxboard-net.so" "$work/"
 cp "$examples/1.hy3" "$examples/1tp.csv" "$work/"
 mkdir -p "$work/config" "$work/chrome"
 unset QT_QPA_PLATFORM

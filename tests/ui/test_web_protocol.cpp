@@ -3,6 +3,7 @@
 // draw without shifting a colour.
 #include <QBuffer>
 #include <QColorSpace>
+#include <QHostAddress>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QtEndian>
@@ -33,6 +34,8 @@ class TestWebProtocol : public QObject {
     void requestBounds();
     void listenSpec_data();
     void listenSpec();
+    void addressReadsAsQtNetworkReadsIt_data();
+    void addressReadsAsQtNetworkReadsIt();
     void pngHasNoColourChunksAndExactPixels();
     void webOption_data();
     void webOption();
@@ -292,6 +295,74 @@ void TestWebProtocol::listenSpec() {
     QVERIFY(again);
     QCOMPARE(again->address, spec->address);
     QCOMPARE(again->port, spec->port);
+}
+
+// The program reads the address without Qt Network (which it loads only to listen): it must
+// read every text as QHostAddress does, and judge loopback and "any" the same.
+void TestWebProtocol::addressReadsAsQtNetworkReadsIt_data() {
+    QTest::addColumn<QString>("text");
+    const char* texts[] = {
+        "127.0.0.1",
+        "127.1",
+        "0x7f.1",
+        "0177.0.0.1",
+        "1",
+        "1.2.3",
+        "4294967295",
+        "4294967296",
+        "0",
+        "010.1.1.1",
+        "1.2.3.04",
+        "256.1.1.1",
+        "1.2.3.4.",
+        " 1.2.3.4 ",
+        "1 .2.3.4",
+        "0.0.0.0",
+        "127.255.0.1",
+        "::",
+        "::1",
+        "0:0:0:0:0:0:0:1",
+        "0:0::0",
+        "::0.0.0.0",
+        "FE80::1",
+        "2001:DB8::0:1",
+        "1:2:3:4:5:6:7:8",
+        "1:2:3:4:5:6:1.2.3.4",
+        "::ffff:127.0.0.1",
+        "::FFFF:7f00:1",
+        "::ffff:1.2.3.4",
+        "::ffff:0.0.0.0",
+        "::1.2.3.4",
+        "1::2::3",
+        "v1.a:b",
+        "[::1]",
+        "fe80::1%eth0",
+        "localhost",
+        "example.org",
+        "１.２.３.４",
+        "1。2。3。4",
+        "",
+        "::g",
+        "12345::1",
+    };
+    for (const char* text : texts)
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestWebProtocol::addressReadsAsQtNetworkReadsIt() {
+    QFETCH(QString, text);
+    QHostAddress qt;
+    // A scope names an interface of this machine: refused here, though Qt reads it.
+    const bool qtReads = qt.setAddress(text) && qt.scopeId().isEmpty();
+    const std::optional<HostAddress> ours = HostAddress::parse(text);
+    QCOMPARE(ours.has_value(), qtReads);
+    if (!ours) return;
+    QCOMPARE(ours->toString(), qt.toString());
+    QCOMPARE(ours->isIpv6(), qt.protocol() == QAbstractSocket::IPv6Protocol);
+    QCOMPARE(ours->isLoopback(), qt.isLoopback());
+    QCOMPARE(ours->isAny(),
+             qt == QHostAddress::Any || qt == QHostAddress::AnyIPv4 || qt == QHostAddress::AnyIPv6);
+    QCOMPARE(QHostAddress(ours->toString()), qt);
 }
 
 void TestWebProtocol::pngHasNoColourChunksAndExactPixels() {

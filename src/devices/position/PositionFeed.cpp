@@ -25,7 +25,7 @@ class NmeaReader : public QNmeaPositionInfoSource {
 };
 
 PositionFeed::PositionFeed(std::unique_ptr<PositionSource> source, QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_reader(std::make_unique<NmeaReader>()),
+    : FixFeed(parent), m_source(std::move(source)), m_reader(std::make_unique<NmeaReader>()),
       m_watchdog(m_source->rate()) {
     m_reader->setDevice(&m_source->lines());
     m_reader->onSentence = [this](const QDateTime& utc) { onSentence(utc); };
@@ -117,4 +117,23 @@ std::unique_ptr<PositionSource> makePositionSource(const QString& gpsdAddress, c
     return std::make_unique<GpsdSource>(host, port);
 }
 
+namespace {
+
+class NmeaPositionModule : public PositionModule {
+  public:
+    std::unique_ptr<FixFeed> openFeed(const QString& gpsdAddress, const QString& nmeaSource, double speed,
+                                      QString* error) override {
+        std::unique_ptr<PositionSource> source = makePositionSource(gpsdAddress, nmeaSource, speed, error);
+        if (!source) return nullptr;
+        return std::make_unique<PositionFeed>(std::move(source));
+    }
+};
+
+} // namespace
+
 } // namespace mirax
+
+mirax::PositionModule* mirax_position_module() {
+    static mirax::NmeaPositionModule module;
+    return &module;
+}

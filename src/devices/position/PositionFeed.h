@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/drive/FixWatchdog.h"
-#include "core/drive/StopDetector.h"
+#include "devices/position/PositionModule.h"
 #include "devices/position/PositionSource.h"
 
 class QGeoPositionInfo;
@@ -14,7 +14,7 @@ namespace mirax {
 
 class NmeaReader;
 
-class PositionFeed : public QObject {
+class PositionFeed : public FixFeed {
     Q_OBJECT
   public:
     // How often the watchdog looks when nothing arrives.
@@ -23,19 +23,13 @@ class PositionFeed : public QObject {
     explicit PositionFeed(std::unique_ptr<PositionSource> source, QObject* parent = nullptr);
     ~PositionFeed() override;
 
-    void start();
-    void stop();
+    void start() override;
+    void stop() override;
     // Looks at the fix's age now; the timer calls it, tests may too.
     void check();
 
-    PositionSource& source() { return *m_source; }
-    bool isFixLost() const { return m_lost; }
-
-  signals:
-    void fix(const mirax::drive::PositionFix& fix);
-    void fixLost(const QDateTime& since);
-    void message(const QString& text);
-    void ended();
+    PositionSource& source() override { return *m_source; }
+    bool isFixLost() const override { return m_lost; }
 
   private:
     void onSentence(const QDateTime& utc);

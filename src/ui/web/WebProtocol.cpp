@@ -4,6 +4,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QUrlQuery>
 #include <array>
 
@@ -216,6 +218,39 @@ void RequestBounds::requestDone() {
     *this = RequestBounds();
 }
 
+HostAddress::HostAddress() : m_text(QStringLiteral("127.0.0.1")) {}
+
+std::optional<HostAddress> HostAddress::parse(const QString& text) {
+    // QHostAddress reads the text simplified; anything past ASCII is no address (QUrl would
+    // map full-width digits to ASCII ones as a host name).
+    const QString t = text.simplified();
+    if (t.isEmpty() || t.contains(u'%')) return std::nullopt;
+    for (const QChar c : t)
+        if (c.unicode() > 0x7e) return std::nullopt;
+    const bool ipv6 = t.contains(u':');
+    QUrl url;
+    url.setHost(ipv6 ? QLatin1Char('[') + t + QLatin1Char(']') : t, QUrl::StrictMode);
+    if (!url.isValid()) return std::nullopt;
+    const QString host = url.host();
+    // What QUrl keeps as a host name, or an IPvFuture in brackets, is no address: an address
+    // comes back in Qt's own writing of one.
+    static const QRegularExpression kIpv4(
+        QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])(\\.(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|["
+                       "1-9]?[0-9])){3}$"));
+    static const QRegularExpression kIpv6(QStringLiteral("^[0-9a-f:.]+$"));
+    if (!(ipv6 ? kIpv6 : kIpv4).match(host).hasMatch()) return std::nullopt;
+    return HostAddress(host, ipv6);
+}
+
+bool HostAddress::isLoopback() const {
+    if (!m_ipv6) return m_text.startsWith(QLatin1String("127."));
+    return m_text == QLatin1String("::1") || m_text.startsWith(QLatin1String("::ffff:127."));
+}
+
+bool HostAddress::isAny() const {
+    return m_text == QLatin1String(m_ipv6 ? "::" : "0.0.0.0");
+}
+
 std::optional<ListenSpec> parseListenSpec(const QString& text) {
     const QString t = text.trimmed();
     QString addressText;
@@ -239,13 +274,12 @@ std::optional<ListenSpec> parseListenSpec(const QString& text) {
     spec.port = static_cast<quint16>(port);
     if (!addressText.isNull()) {
         if (addressText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
-            spec.address = QHostAddress(QHostAddress::LocalHost);
+            spec.address = HostAddress();
         } else {
-            QHostAddress a;
             // A scope (fe80::1%eth0) names an interface of this machine only: not an address to print.
-            if (addressText.isEmpty() || !a.setAddress(addressText) || !a.scopeId().isEmpty())
-                return std::nullopt;
-            spec.address = a;
+            const std::optional<HostAddress> a = HostAddress::parse(addressText);
+            if (!a) return std::nullopt;
+            spec.address = *a;
         }
     }
     return spec;
@@ -253,13 +287,8 @@ std::optional<ListenSpec> parseListenSpec(const QString& text) {
 
 QString listenSpecText(const ListenSpec& spec) {
     const QString a = spec.address.toString();
-    if (spec.address.protocol() == QAbstractSocket::IPv6Protocol)
-        return QStringLiteral("[%1]:%2").arg(a).arg(spec.port);
+    if (spec.address.isIpv6()) return QStringLiteral("[%1]:%2").arg(a).arg(spec.port);
     return QStringLiteral("%1:%2").arg(a).arg(spec.port);
-}
-
-bool isLoopback(const QHostAddress& address) {
-    return address.isLoopback();
 }
 
 } // namespace mirax::web

@@ -3,9 +3,9 @@
 // the panel commands in JSON, the state as JSON, who may come in (token, origin,
 // host), the pace of commands per client, the byte bounds of a request still
 // arriving, and the [ADDR:]PORT of the command line. No sockets here, so all of
-// it is testable and fuzzable on plain bytes.
+// it is testable and fuzzable on plain bytes; and Qt Core only, since the program reads
+// the address before it loads the network module.
 #include <QByteArray>
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -109,15 +109,37 @@ class RequestBounds {
     int m_matched = 0;      // characters of "\r\n\r\n" seen at the end so far
 };
 
+// An IPv4 or IPv6 address read and written as QHostAddress does (through QUrl, which shares
+// Qt's address parser): "127.1" is 127.0.0.1, "0:0::1" is ::1. No scope (fe80::1%eth0).
+class HostAddress {
+  public:
+    // 127.0.0.1.
+    HostAddress();
+    static std::optional<HostAddress> parse(const QString& text);
+
+    QString toString() const { return m_text; }
+    bool isIpv6() const { return m_ipv6; }
+    bool isLoopback() const;
+    // 0.0.0.0 or ::, every interface.
+    bool isAny() const;
+    friend bool operator==(const HostAddress& a, const HostAddress& b) {
+        return a.m_ipv6 == b.m_ipv6 && a.m_text == b.m_text;
+    }
+    friend bool operator!=(const HostAddress& a, const HostAddress& b) { return !(a == b); }
+
+  private:
+    HostAddress(QString text, bool ipv6) : m_text(std::move(text)), m_ipv6(ipv6) {}
+    QString m_text; // as QHostAddress::toString() writes it
+    bool m_ipv6 = false;
+};
+
 // `[ADDR:]PORT` of the command line and the settings: "8080", "0.0.0.0:8080",
 // "[::1]:8080". The address defaults to 127.0.0.1; port 0 is refused.
 struct ListenSpec {
-    QHostAddress address{QHostAddress::LocalHost};
+    HostAddress address;
     quint16 port = kDefaultPort;
 };
 std::optional<ListenSpec> parseListenSpec(const QString& text);
 QString listenSpecText(const ListenSpec& spec);
-
-bool isLoopback(const QHostAddress& address);
 
 } // namespace mirax::web

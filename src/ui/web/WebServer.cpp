@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QFile>
+#include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -531,7 +532,7 @@ void WebServer::Impl::sendState() {
 }
 
 QString WebServer::Impl::hostForUrl() const {
-    QHostAddress a = options.listen.address;
+    QHostAddress a(options.listen.address.toString());
     if (a == QHostAddress::Any || a == QHostAddress::AnyIPv4 || a == QHostAddress::AnyIPv6) {
         // Any interface: the first address a phone on the same network could reach.
         a = QHostAddress(QHostAddress::LocalHost);
@@ -561,7 +562,7 @@ bool WebServer::start(const Options& options, QString* error) {
     stop();
     d->options = options;
     auto* listener = new Impl::Listener(*d);
-    if (!listener->listen(options.listen.address, options.listen.port)) {
+    if (!listener->listen(QHostAddress(options.listen.address.toString()), options.listen.port)) {
         if (error) *error = listener->errorString();
         delete listener;
         return false;
@@ -572,7 +573,7 @@ bool WebServer::start(const Options& options, QString* error) {
     d->http->bind(listener);
     connect(d->http, &QAbstractHttpServer::newWebSocketConnection, this, [this] { d->acceptWebSockets(); });
 
-    const bool loopback = web::isLoopback(options.listen.address);
+    const bool loopback = QHostAddress(options.listen.address.toString()).isLoopback();
     d->token = web::isUsableToken(options.token) ? options.token : web::newToken();
     d->policy = web::AccessPolicy();
     d->policy.tokenRequired = !loopback || options.tokenOnLoopback;
@@ -623,7 +624,7 @@ quint16 WebServer::port() const {
     return d->listener ? d->listener->serverPort() : 0;
 }
 
-QHostAddress WebServer::address() const {
+web::HostAddress WebServer::address() const {
     return d->options.listen.address;
 }
 

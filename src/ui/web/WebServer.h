@@ -5,43 +5,35 @@
 // and over /ws). It acts on the board only through the operating interface and
 // reads the board's pixels only from its frames. Pages are built into the program.
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
-#include "ui/web/WebProtocol.h"
+#include "ui/web/WebMirror.h"
 
 namespace mirax {
 
 class BoardFrames;
 class BoardOperations;
 
-class WebServer : public QObject {
+class WebServer : public QObject, public WebMirror {
     Q_OBJECT
   public:
     WebServer(BoardOperations& board, BoardFrames& frames, QObject* parent = nullptr);
     ~WebServer() override;
 
-    struct Options {
-        web::ListenSpec listen;
-        // Empty: a new one at each start. Asked for on any address but loopback.
-        QByteArray token;
-        // Asks for the token on loopback too (tests of what a LAN address does).
-        bool tokenOnLoopback = false;
-    };
     // False with `error` set when the address cannot be listened on.
-    bool start(const Options& options, QString* error = nullptr);
-    void stop();
-    bool isRunning() const;
+    bool start(const Options& options, QString* error = nullptr) override;
+    void stop() override;
+    bool isRunning() const override;
 
-    quint16 port() const;
-    QHostAddress address() const;
-    bool tokenRequired() const;
-    QByteArray token() const;
+    quint16 port() const override;
+    web::HostAddress address() const override;
+    bool tokenRequired() const override;
+    QByteArray token() const override;
     // The mirror page's address for a user to open, with the token where it is asked for.
-    QUrl pageUrl() const;
+    QUrl pageUrl() const override;
 
     // Open connections (HTTP and WebSocket), watchers of the mirror among them.
     int connectionCount() const;

@@ -1,6 +1,7 @@
 #include "ui/web/WebService.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -10,10 +11,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
 
 #include "ui/board/Form1.h"
-#include "ui/web/WebQrDialog.h"
-#include "ui/web/WebServer.h"
+#include "ui/web/WebMirror.h"
 
 namespace mirax {
 
@@ -26,11 +27,16 @@ WebService::~WebService() = default;
 
 bool WebService::start(const web::ListenSpec& spec, QString* error) {
     stop();
-    m_server = std::make_unique<WebServer>(m_operations, m_board.frames());
-    WebServer::Options options;
+    QString why;
+    WebModule* module = webModule(&why);
+    if (!module) {
+        if (error) *error = QStringLiteral("cannot load the web server: %1").arg(why);
+        return false;
+    }
+    m_server = module->newServer(m_operations, m_board.frames());
+    WebMirror::Options options;
     options.listen = spec;
     options.token = m_board.view().webToken;
-    QString why;
     if (!m_server->start(options, &why)) {
         m_server.reset();
         if (error) *error = QStringLiteral("cannot listen on %1: %2").arg(web::listenSpecText(spec), why);
@@ -64,7 +70,7 @@ void WebService::announce() {
                 panel.toString(QUrl::FullyEncoded).toUtf8().constData());
     std::fflush(stdout);
     if (m_server->tokenRequired() && m_showQr) {
-        auto* dialog = new WebQrDialog(page, &m_board);
+        QDialog* dialog = webModule(nullptr)->newQrDialog(page, &m_board);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
     }
@@ -112,7 +118,10 @@ void WebService::showSettings() {
     QPushButton* qr = buttons->addButton(QStringLiteral("QRコード..."), QDialogButtonBox::ActionRole);
     qr->setEnabled(m_server != nullptr);
     connect(qr, &QPushButton::clicked, &dialog, [this, &dialog] {
-        if (m_server) WebQrDialog(m_server->pageUrl(), &dialog).exec();
+        if (!m_server) return;
+        const std::unique_ptr<QDialog> qrDialog(
+            webModule(nullptr)->newQrDialog(m_server->pageUrl(), &dialog));
+        qrDialog->exec();
     });
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

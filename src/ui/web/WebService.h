@@ -1,7 +1,8 @@
 #pragma once
 // The web mirror as the user runs it: started from the command line (--web) or from the
 // view settings, its address printed and, off loopback, shown as a QR code; and the
-// small settings dialog of the board's right-button menu.
+// small settings dialog of the board's right-button menu. The server itself is the network
+// module's, opened at the first start.
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,7 +14,7 @@ namespace mirax {
 
 class BoardOperations;
 class Form1;
-class WebServer;
+class WebMirror;
 
 class WebService : public QObject {
     Q_OBJECT
@@ -27,7 +28,7 @@ class WebService : public QObject {
     // Starts as the view settings say when they switch it on.
     void startFromSettings();
     void stop();
-    WebServer* server() const { return m_server.get(); }
+    WebMirror* server() const { return m_server.get(); }
 
     // The dialog: on/off, address and port, the token kept or new at each start.
     void showSettings();
@@ -39,7 +40,7 @@ class WebService : public QObject {
 
     Form1& m_board;
     BoardOperations& m_operations;
-    std::unique_ptr<WebServer> m_server;
+    std::unique_ptr<WebMirror> m_server;
     bool m_showQr = true;
 };
 
