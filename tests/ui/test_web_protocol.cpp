@@ -301,52 +301,16 @@ void TestWebProtocol::listenSpec() {
 // read every text as QHostAddress does, and judge loopback and "any" the same.
 void TestWebProtocol::addressReadsAsQtNetworkReadsIt_data() {
     QTest::addColumn<QString>("text");
-    const char* texts[] = {
-        "127.0.0.1",
-        "127.1",
-        "0x7f.1",
-        "0177.0.0.1",
-        "1",
-        "1.2.3",
-        "4294967295",
-        "4294967296",
-        "0",
-        "010.1.1.1",
-        "1.2.3.04",
-        "256.1.1.1",
-        "1.2.3.4.",
-        " 1.2.3.4 ",
-        "1 .2.3.4",
-        "0.0.0.0",
-        "127.255.0.1",
-        "::",
-        "::1",
-        "0:0:0:0:0:0:0:1",
-        "0:0::0",
-        "::0.0.0.0",
-        "FE80::1",
-        "2001:DB8::0:1",
-        "1:2:3:4:5:6:7:8",
-        "1:2:3:4:5:6:1.2.3.4",
-        "::ffff:127.0.0.1",
-        "::FFFF:7f00:1",
-        "::ffff:1.2.3.4",
-        "::ffff:0.0.0.0",
-        "::1.2.3.4",
-        "1::2::3",
-        "v1.a:b",
-        "[::1]",
-        "fe80::1%eth0",
-        "localhost",
-        "example.org",
-        "１.２.３.４",
-        "1。2。3。4",
-        "",
-        "::g",
-        "12345::1",
-    };
-    for (const char* text : texts)
-        QTest::newRow(text) << QString::fromUtf8(text);
+    // IPv4 in Qt's short forms, IPv6, and what is no address ('|' between them).
+    const QString texts = QStringLiteral(
+        "127.0.0.1|127.1|0x7f.1|0177.0.0.1|1|1.2.3|4294967295|4294967296|0|010.1.1.1|1.2.3.04|"
+        "256.1.1.1|1.2.3.4.| 1.2.3.4 |1 .2.3.4|0.0.0.0|127.255.0.1|"
+        "::|::1|0:0:0:0:0:0:0:1|0:0::0|::0.0.0.0|FE80::1|2001:DB8::0:1|1:2:3:4:5:6:7:8|"
+        "1:2:3:4:5:6:1.2.3.4|::ffff:127.0.0.1|::FFFF:7f00:1|::ffff:1.2.3.4|::ffff:0.0.0.0|::1.2.3.4|"
+        "1::2::3|::g|12345::1|"
+        "v1.a:b|[::1]|fe80::1%eth0|localhost|example.org|１.２.３.４|1。2。3。4|");
+    for (const QString& text : texts.split(u'|'))
+        QTest::newRow(qPrintable(QLatin1Char('"') + text + QLatin1Char('"'))) << text;
 }
 
 void TestWebProtocol::addressReadsAsQtNetworkReadsIt() {
