@@ -4,8 +4,9 @@
 # find the settings in ~/.config/miraxboard/ and the view moved from there to
 # ~/.local/state/miraxboard/; start again and find them back. Start it once more as a
 # machine without Debian's contrib has it (the voice hidden in a mount namespace of its
-# own): it runs and says once that speech is off. Then remove the package and the user
-# again. Needs root (apt-get, useradd, unshare); not part of ctest.
+# own): it runs and says once that speech is off. The web mirror opens the installed network
+# module, which a plain start leaves shut. Then remove the package and the user again.
+# Needs root (apt-get, useradd, unshare); not part of ctest.
 # usage: installed.sh PACKAGE.deb X11CLOSE [SCREENSHOT-DIR]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -122,6 +123,12 @@ runuser -l "$user" -c "mkdir -p ~/.config/miraxboard && printf '[view]\nscale=1\
 # First start: the installed sample route works at once.
 launch "$command"
 find_windows miraxboard
+# The network module waits for the web mirror or a GPS drive: a plain start does not open it.
+module=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)/miraxboard/miraxboard-net.so
+[ -f "$module" ] || fail "no $module"
+program_pid=$(pgrep -u "$user" -x miraxboard | head -1)
+[ -n "$program_pid" ] || fail "no miraxboard process of $user"
+if grep -q 'miraxboard-net\.so' "/proc/$program_pid/maps"; then fail "the network module is open after a plain start"; fi
 route_1_section_1 first lists FFC080
 # Somewhere the next start must bring back.
 xdotool windowmove "$board" 40 30
@@ -181,6 +188,18 @@ launch "~/portable/miraxboard"
 find_windows miraxboard
 quit_with_yes
 [ -f "$home/portable/miraxboard.in4" ] || fail "the portable copy's settings are not beside it"
+
+# The web mirror opens the installed module, for the installed program and a portable copy:
+# the phone's panel page answers.
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+for program in miraxboard "~/portable/miraxboard"; do
+    port=$(free_port)
+    launch "$program --web 127.0.0.1:$port"
+    find_windows miraxboard
+    status=$(curl -s -o "$work/panel.html" -w '%{http_code}' "http://127.0.0.1:$port/panel" || true)
+    [ "$status" = 200 ] && grep -qi '<html' "$work/panel.html" || fail "$program --web: /panel answered $status"
+    quit_with_yes
+done
 
 # The route tool and both manual pages came with the package.
 runuser -l "$user" -c "miraxboard-route check /usr/share/miraxboard/examples/1.hy3" >"$work/check.log" 2>&1 ||

@@ -54,6 +54,11 @@ for wrong in --bogus "--model=a/b" "--settings="; do
     [ $rc -eq 2 ] || fail "miraxboard $wrong exited with $rc, expected 2"
 done
 
+# The network module the board opens at run time, in a library folder of the program's own.
+modules=$(find lib* -path '*/miraxboard/miraxboard-net.so' 2>/dev/null || true)
+[ -n "$modules" ] || fail "the network module is not installed under lib*/miraxboard/"
+[ -z "$(find bin -name '*.so')" ] || fail "a module installed beside the programs"
+
 # The sample data, found beside the program as ../share/miraxboard/examples.
 for f in 1.hy3 1tp.csv barcode.4SP sounds/routeset.wav sounds/key.wav sounds/step.wav sounds/announce.mp3; do
     [ -f "share/miraxboard/examples/$f" ] || fail "examples/$f is not installed"

@@ -93,9 +93,16 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 # Hardened, stripped programs; their debug symbols in the -dbgsym package, by build id.
 [ -n "$dbgsym" ] || fail "no -dbgsym package"
 [ -z "$dbgsym" ] || dpkg-deb -x "$dbgsym" "$work/dbg"
-for p in miraxboard miraxboard-route; do
-    bin=$root/usr/bin/$p
-    [ -x "$bin" ] || { fail "no /usr/bin/$p"; continue; }
+# (The network module the board opens at run time, in the program's own library folder, too.)
+module=usr/lib/$multiarch/miraxboard/miraxboard-net.so
+for path in usr/bin/miraxboard usr/bin/miraxboard-route "$module"; do
+    p=$(basename "$path")
+    bin=$root/$path
+    if [ "$path" = "$module" ]; then
+        [ -f "$bin" ] || { fail "no /$module"; continue; }
+    else
+        [ -x "$bin" ] || { fail "no /$path"; continue; }
+    fi
     # (Read whole first: grep -q would end a pipe early.)
     header=$(readelf -h "$bin")
     dynamic=$(readelf -d "$bin")
@@ -103,7 +110,8 @@ for p in miraxboard miraxboard-route; do
     symbols=$(readelf -W --dyn-syms "$bin")
     sections=$(readelf -SW "$bin")
     grep -q 'Type: *DYN' <<<"$header" || fail "$p is not position-independent"
-    grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$p is not a PIE"
+    [ "$path" = "$module" ] || grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$p is not a PIE"
+    if grep -q 'RPATH\|RUNPATH' <<<"$dynamic"; then fail "$p has a library search path"; fi
     grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$p is not bound at start (full RELRO)"
     grep -q GNU_RELRO <<<"$segments" || fail "$p has no RELRO segment"
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$p has no stack protector"
