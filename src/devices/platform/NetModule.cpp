@@ -18,11 +18,11 @@ void* g_module = nullptr;
 
 using VersionEntry = const char* (*)();
 
-void* openModule(QString* error) {
-    const QString programFolder =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+} // namespace
+
+void* openNetModule(const QStringList& paths, QString* error) {
     QStringList why;
-    for (const QString& path : netModuleCandidates(programFolder)) {
+    for (const QString& path : paths) {
         if (!QFileInfo::exists(path)) continue;
         // As with Qt's plug-ins: what anyone may put there is not run.
         if (writableByOthers(QFileInfo(path).absolutePath()) || writableByOthers(path)) {
@@ -44,14 +44,12 @@ void* openModule(QString* error) {
         return handle;
     }
     if (error)
-        *error = why.isEmpty() ? QStringLiteral("%1 is not installed (looked in: %2)")
-                                     .arg(QStringLiteral(MIRAX_NET_MODULE_NAME),
-                                          netModuleCandidates(programFolder).join(QStringLiteral(", ")))
-                               : why.join(QStringLiteral("; "));
+        *error = why.isEmpty()
+                     ? QStringLiteral("%1 is not installed (looked in: %2)")
+                           .arg(QStringLiteral(MIRAX_NET_MODULE_NAME), paths.join(QStringLiteral(", ")))
+                     : why.join(QStringLiteral("; "));
     return nullptr;
 }
-
-} // namespace
 
 QStringList netModuleCandidates(const QString& programFolder) {
     QStringList paths;
@@ -79,7 +77,11 @@ void* netModuleEntry(const char* name, QString* error) {
         if (!entry && error) *error = QStringLiteral("no %1 in the linked code").arg(QLatin1String(name));
         return entry;
     }
-    if (!g_module) g_module = openModule(error);
+    if (!g_module) {
+        const QString programFolder =
+            QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+        g_module = openNetModule(netModuleCandidates(programFolder), error);
+    }
     if (!g_module) return nullptr;
     void* entry = dlsym(g_module, name);
     if (!entry && error) *error = QString::fromLocal8Bit(dlerror());

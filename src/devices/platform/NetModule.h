@@ -19,5 +19,8 @@ void setLinkedNetModule(NetModuleResolver resolve);
 
 // Where the module is looked for, in order (the program's folder first).
 QStringList netModuleCandidates(const QString& programFolder);
+// Opens the first of `paths` that is there, may be run (neither it nor its folder writable by
+// others) and is of this version; null with `error` set to why none was.
+void* openNetModule(const QStringList& paths, QString* error);
 
 } // namespace mirax
