@@ -1,7 +1,9 @@
 #include "devices/display/Q_Degit.h"
 
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <cstring>
 
 #include "core/text/DegitText.h"
@@ -223,7 +225,7 @@ void Q_Degit::applyBackColor() {
     if (m_face.size() != size()) m_face = QImage(size(), QImage::Format_RGB32);
     m_face.fill(rgbOf(m_backColor));
     m_drawn.reset();
-    update();
+    repaintFace();
 }
 
 void Q_Degit::DrawDegit() {
@@ -249,7 +251,7 @@ void Q_Degit::DrawDegit() {
         std::memcpy(m_face.bits(), m_unlit.constBits(), static_cast<size_t>(m_unlit.sizeInBytes()));
     const int litWidth = glyphs.textWidth(lit, m_charSpacing);
     glyphs.drawText(m_face, m_face.width() - litWidth, -1, lit, rgbOf(m_degitForeColor), m_charSpacing);
-    update();
+    repaintFace();
 }
 
 void Q_Degit::resizeToCells() {
@@ -261,6 +263,65 @@ void Q_Degit::resizeToCells() {
 void Q_Degit::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), m_face, event->rect());
+}
+
+void Q_Degit::setPaintedByParent(bool on) {
+    if (m_paintedByParent == on) return;
+    m_paintedByParent = on;
+    // Not opaque to Qt: the parent's paint reaches the window's area, the face drawn last.
+    setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    // Qt passes the window by when it paints the parent's children.
+    setUpdatesEnabled(!on);
+    if (on) repaintInParent(geometry());
+}
+
+void Q_Degit::paintFace(QPainter& p, const QRegion& region) const {
+    if (!m_paintedByParent || isHidden() || !region.intersects(geometry())) return;
+    p.drawImage(pos(), m_face, QRect(QPoint(), size()));
+}
+
+bool Q_Degit::faceCovers(const QRect& area) const {
+    return m_paintedByParent && !isHidden() && QRect(pos(), m_face.size().boundedTo(size())).contains(area);
+}
+
+void Q_Degit::repaintFace() {
+    if (m_paintedByParent)
+        repaintInParent(geometry());
+    else
+        update();
+}
+
+void Q_Degit::repaintInParent(const QRect& area) {
+    QWidget* parent = parentWidget();
+    if (parent && !isHidden()) parent->update(area);
+}
+
+// Qt repaints a moved, resized, shown or hidden window through the window itself: one the
+// parent paints asks the parent instead.
+void Q_Degit::moveEvent(QMoveEvent* event) {
+    if (m_paintedByParent && parentWidget()) {
+        parentWidget()->update(QRect(event->oldPos(), size()));
+        repaintInParent(geometry());
+    }
+    QWidget::moveEvent(event);
+}
+
+void Q_Degit::resizeEvent(QResizeEvent* event) {
+    if (m_paintedByParent && parentWidget()) {
+        parentWidget()->update(QRect(pos(), event->oldSize()));
+        repaintInParent(geometry());
+    }
+    QWidget::resizeEvent(event);
+}
+
+void Q_Degit::showEvent(QShowEvent* event) {
+    if (m_paintedByParent) repaintInParent(geometry());
+    QWidget::showEvent(event);
+}
+
+void Q_Degit::hideEvent(QHideEvent* event) {
+    if (m_paintedByParent && parentWidget()) parentWidget()->update(geometry());
+    QWidget::hideEvent(event);
 }
 
 void Q_Degit::mousePressEvent(QMouseEvent* e) {

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 namespace mirax {
 namespace sevenseg {
 class Face;
@@ -57,6 +59,17 @@ class Q_Degit : public QWidget {
     // The persistent face as last drawn.
     const QImage& face() const { return m_face; }
 
+    // The parent paints this window's face (paintFace) in its own paint, and the window
+    // takes no paint of its own: a board whose windows change together repaints them in
+    // one pass instead of one pass per window.
+    void setPaintedByParent(bool on);
+    bool paintedByParent() const { return m_paintedByParent; }
+    // Paints the face where the window lies, in its parent's coordinates, if it is shown
+    // and lies in `region`.
+    void paintFace(QPainter& p, const QRegion& region) const;
+    // Whether paintFace paints every pixel of `area` (in the parent's coordinates).
+    bool faceCovers(const QRect& area) const;
+
   signals:
     void DblClick();
     // A property was set (its documented name).
@@ -66,12 +79,19 @@ class Q_Degit : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void Initialize();
     void DrawDegit();
     void resizeToCells();
     void applyBackColor();
+    // Asks for the face to be shown again: the window's own update, or its parent's.
+    void repaintFace();
+    void repaintInParent(const QRect& area);
 
     quint32 m_backColor = 0x808080;
     quint32 m_baseForeColor = 0x969696;
@@ -86,6 +106,7 @@ class Q_Degit : public QWidget {
     bool m_userSet = true;
     int m_charSpacing = 0;
     bool m_bold = true;
+    bool m_paintedByParent = false;
     QImage m_face;
     // What m_face shows: a redraw that would give the same face is left out.
     struct Drawn {

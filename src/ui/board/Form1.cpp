@@ -42,8 +42,10 @@ Form1::Form1(UiContext& ui, QWidget* parent) : QWidget(parent), m_ui(ui) {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(622, 269);
-    // Grey shows where a small panel picture leaves the window uncovered.
+    // Grey shows where a small panel picture leaves the window uncovered: the paint covers
+    // every pixel, so Qt fills no background first.
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     createControls();
 }
 
@@ -58,6 +60,8 @@ void Form1::createControls() {
         d->setKeta(3);
         d->setDegitSize(1);
         d->move(x, fareY[row]);
+        // A step changes most of the thirty faces: the board paints them in one pass.
+        d->setPaintedByParent(true);
         connect(d, &Q_Degit::DblClick, this, [this, k] { Degit_DblClick(k); });
         Degit[k] = d;
 
@@ -177,10 +181,26 @@ void Form1::setPicture(const QPixmap& picture) {
     update();
 }
 
-void Form1::paintEvent(QPaintEvent*) {
+void Form1::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-    if (!m_picture.isNull()) p.drawPixmap(0, 0, m_picture);
+    const QColor grey(0x80, 0x80, 0x80);
+    const QRegion& region = event->region();
+    if (m_picture.devicePixelRatio() != 1.0) {
+        p.fillRect(rect(), grey);
+        p.drawPixmap(0, 0, m_picture);
+    } else {
+        // Part by part: a step's parts are the faces that changed, and a face hides what is beneath.
+        for (const QRect& r : region) {
+            bool hidden = false;
+            for (int k = 1; k <= 30 && !hidden; ++k)
+                hidden = Degit[k]->faceCovers(r);
+            if (hidden) continue;
+            p.fillRect(r, grey);
+            if (!m_picture.isNull()) p.drawPixmap(r.topLeft(), m_picture, r);
+        }
+    }
+    for (int k = 1; k <= 30; ++k)
+        Degit[k]->paintFace(p, region);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
