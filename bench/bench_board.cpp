@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,17 +149,26 @@ BENCHMARK(BM_BareStepToFareValues)->UseManualTime()->Unit(benchmark::kMicrosecon
 
 // Walks the route's stops forward and back, one press at a time, each from the event loop
 // as a user's press comes: a press made while a long name scrolls lands inside that scroll.
-// A step ends when the stop-name line and a fare window have been painted after the press;
+// A step ends when the stop-name line and a fare window (on its own or in the board's paint)
+// have been painted after the press;
 // its time and its heap allocations are taken then, and the next press is queued.
 // Under callgrind (--collect-atstart=no) the instructions are collected over the steps
 // alone; the first step is dumped on its own.
 class StepWalk final : public QObject {
   public:
     StepWalk(frmCtl* ctl, Form1* board, int steps)
-        : m_ctl(ctl), m_name(test::control<ChimeiCtl_C2>(board, "ChimeiCtl")), m_left(steps) {
-        for (int k = 1; k <= 30; ++k)
-            test::control<Q_Degit>(board, "Degit", k)->installEventFilter(this);
+        : m_ctl(ctl), m_board(board), m_name(test::control<ChimeiCtl_C2>(board, "ChimeiCtl")), m_left(steps) {
+        for (int k = 1; k <= 30; ++k) {
+            auto* fare = test::control<Q_Degit>(board, "Degit", k);
+            fare->installEventFilter(this);
+            m_fareArea += fare->geometry();
+        }
         m_name->installEventFilter(this);
+        // The board paints the fare windows' faces in its own paint.
+        board->installEventFilter(this);
+        // Found once: a user's press looks nothing up.
+        m_buttons[0] = test::control<QPushButton>(ctl, "Command2", 0);
+        m_buttons[1] = test::control<QPushButton>(ctl, "Command2", 1);
     }
     // Runs the walk; returns when the last step has ended.
     void run() {
@@ -172,7 +182,10 @@ class StepWalk final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || !m_pressing) return false;
-        (watched == m_name ? m_namePainted : m_farePainted) = true;
+        if (watched == m_name)
+            m_namePainted = true;
+        else if (watched != m_board || static_cast<QPaintEvent*>(event)->region().intersects(m_fareArea))
+            m_farePainted = true;
         if (m_namePainted && m_farePainted) finish();
         return false;
     }
@@ -188,7 +201,7 @@ class StepWalk final : public QObject {
         m_start = Steady::now();
         MIRAX_CALLGRIND_TOGGLE_COLLECT;
         // Inside it runs the scroll of a long name.
-        test::control<QPushButton>(m_ctl, "Command2", m_forward ? 1 : 0)->click();
+        m_buttons[m_forward ? 1 : 0]->click();
     }
     void finish() {
         MIRAX_CALLGRIND_TOGGLE_COLLECT;
@@ -206,7 +219,10 @@ class StepWalk final : public QObject {
     }
 
     frmCtl* m_ctl;
+    Form1* m_board;
     ChimeiCtl_C2* m_name;
+    QPushButton* m_buttons[2] = {};
+    QRegion m_fareArea; // where the fare windows lie on the board
     int m_left;
     bool m_forward = true;
     bool m_pressing = false;
@@ -272,6 +288,9 @@ void BM_ConfiguredStepToNameOnScreen(benchmark::State& state) {
         state.counters["allocs_median"] = median(walk.allocs);
         state.counters["allocs_max"] = maxOf(walk.allocs);
         state.counters["allocs_first"] = walk.allocs.front();
+        // Which step (from 0) took the most, to look at it again.
+        state.counters["allocs_max_step"] = static_cast<double>(
+            std::max_element(walk.allocs.begin(), walk.allocs.end()) - walk.allocs.begin());
     }
 }
 BENCHMARK(BM_ConfiguredStepToNameOnScreen)
