@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "core/formats/OptionsStore.h"
@@ -183,24 +184,20 @@ void Form1::setPicture(const QPixmap& picture) {
 
 void Form1::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QColor grey(0x80, 0x80, 0x80);
     const QRegion& region = event->region();
-    if (m_picture.devicePixelRatio() != 1.0) {
-        p.fillRect(rect(), grey);
-        p.drawPixmap(0, 0, m_picture);
-    } else {
-        // Part by part: a step's parts are the faces that changed, and a face hides what is beneath.
-        for (const QRect& r : region) {
-            bool hidden = false;
-            for (int k = 1; k <= 30 && !hidden; ++k)
-                hidden = Degit[k]->faceCovers(r);
-            if (hidden) continue;
-            p.fillRect(r, grey);
-            if (!m_picture.isNull()) p.drawPixmap(r.topLeft(), m_picture, r);
-        }
+    // A step repaints the faces that changed, and a face hides what lies beneath it.
+    const auto underAFace = [this](const QRect& r) {
+        for (int k = 1; k <= 30; ++k)
+            if (Degit[k]->geometry().contains(r) && Degit[k]->faceCovers(r)) return true;
+        return false;
+    };
+    if (!std::all_of(region.begin(), region.end(), underAFace)) {
+        p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+        if (!m_picture.isNull()) p.drawPixmap(0, 0, m_picture);
     }
+    const QRect bounds = region.boundingRect();
     for (int k = 1; k <= 30; ++k)
-        Degit[k]->paintFace(p, region);
+        if (Degit[k]->geometry().intersects(bounds)) Degit[k]->paintFace(p, region);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
