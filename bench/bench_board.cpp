@@ -164,8 +164,10 @@ class StepWalk final : public QObject {
             m_fareArea += fare->geometry();
         }
         m_name->installEventFilter(this);
-        // The board paints the fare windows' faces in its own paint.
+        // The board paints the fare windows' faces in its own paint. The check runs once
+        // here so that the first step's count holds no loader work for the check itself.
         board->installEventFilter(this);
+        benchmark::DoNotOptimize(QRegion(board->rect()).intersects(m_fareArea));
         // Found once: a user's press looks nothing up.
         m_buttons[0] = test::control<QPushButton>(ctl, "Command2", 0);
         m_buttons[1] = test::control<QPushButton>(ctl, "Command2", 1);
