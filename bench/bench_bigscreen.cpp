@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -141,18 +142,25 @@ void BM_KeyStepToLastFareWindow_1x(benchmark::State& state) {
     {
         BigBoard b(state, false);
         Q_Degit* w30 = test::control<Q_Degit>(b.board(), "Degit(30)");
+        // The window's own paint, or the board's paint of its face.
         struct PaintSpy : QObject {
+            QWidget* board = nullptr;
+            QRect area;
             bool armed = false;
             Steady::time_point painted;
-            bool eventFilter(QObject*, QEvent* e) override {
-                if (armed && e->type() == QEvent::Paint) {
+            bool eventFilter(QObject* watched, QEvent* e) override {
+                if (armed && e->type() == QEvent::Paint &&
+                    (watched != board || static_cast<QPaintEvent*>(e)->region().intersects(area))) {
                     painted = Steady::now();
                     armed = false;
                 }
                 return false;
             }
         } spy;
+        spy.board = b.board();
+        spy.area = w30->geometry();
         w30->installEventFilter(&spy);
+        b.board()->installEventFilter(&spy);
         std::vector<double> us;
         Qt::Key key = Qt::Key_Right;
         for (auto _ : state) {
