@@ -60,8 +60,11 @@ void afterFirstFrame(const QList<QWidget*>& windows, std::function<void()> then,
 void afterProgramFirstFrame(App& app, std::function<void()> then) {
     afterFirstFrame({app.form1, app.ctl}, [&app, then = std::move(then)] {
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/mirax/icon.png")));
-        preparePlatformAudio();
         if (app.ctl) app.ctl->prepareForSteps();
+        // After the work above, which loads plug-ins and converters itself: the sound libraries'
+        // loading holds the loader's lock all the while. The sounds preloaded above are decoded
+        // once the mixer is open.
+        preparePlatformAudio();
         if (then) then();
     });
 }

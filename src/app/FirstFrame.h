@@ -14,8 +14,9 @@ class App;
 void afterFirstFrame(const QList<QWidget*>& windows, std::function<void()> then, int longestWaitMs = 3000);
 
 // What the program leaves until both its windows have painted their first frame: the window
-// icon (its loading scans the image plug-ins), the soundfont (its load competes with the
-// windows for the machine), and the faces, glyphs and sounds the first route set and step need.
+// icon (its loading scans the image plug-ins), the faces, glyphs and sounds the first route set
+// and step need, and the sound libraries, the mixer and the soundfont (their loading holds the
+// loader's lock, which the main thread needs for the threads and plug-ins of its start).
 // `then` runs after it; `app` must outlive it.
 void afterProgramFirstFrame(App& app, std::function<void()> then = {});
 

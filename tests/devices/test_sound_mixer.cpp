@@ -32,15 +32,17 @@ class TestSoundMixer : public QObject {
     QString m_outFile;
 
     // A fresh device that writes its mix to a file of its own; unless `waitUntilOpen`,
-    // the caller goes on while the device is still opening.
-    void startDisk(const QString& soundFont = SdlAudioDevice::Options{}.soundFont,
-                   bool waitUntilOpen = true) {
+    // the caller goes on while the device is still opening (or, unless `openAtOnce`, before
+    // it was asked to open).
+    void startDisk(const QString& soundFont = SdlAudioDevice::Options{}.soundFont, bool waitUntilOpen = true,
+                   bool openAtOnce = true) {
         static int run = 0;
         m_outFile = m_dir.filePath(QStringLiteral("mix%1.raw").arg(++run));
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_outFile));
         SdlAudioDevice::Options options;
         options.driver = QStringLiteral("disk");
         options.soundFont = soundFont;
+        options.openAtOnce = openAtOnce;
         m_device = std::make_unique<SdlAudioDevice>(options);
         m_snd = std::make_unique<mdlSndAPI>(QStringLiteral("miraxboard"), m_device.get());
         if (!waitUntilOpen) return;
@@ -126,21 +128,26 @@ class TestSoundMixer : public QObject {
     }
 
     // The mixer opens and the soundfont loads on a thread of their own: sounds played
-    // the moment the device is made (as at the program's start) still come out whole.
+    // the moment the device is made (as at the program's start), while it opens or before
+    // it was asked to (it opens then), still come out whole.
     void soundsPlayedRightAfterStartComeOut_data() {
         QTest::addColumn<bool>("wav");
         QTest::addColumn<bool>("midi");
-        QTest::newRow("wav") << true << false;
-        QTest::newRow("midi") << false << true;
-        QTest::newRow("wav and midi") << true << true;
+        QTest::addColumn<bool>("openAtOnce");
+        QTest::newRow("wav") << true << false << true;
+        QTest::newRow("midi") << false << true << true;
+        QTest::newRow("wav and midi") << true << true << true;
+        QTest::newRow("wav, not yet opening") << true << false << false;
+        QTest::newRow("wav and midi, not yet opening") << true << true << false;
     }
     void soundsPlayedRightAfterStartComeOut() {
         QFETCH(bool, wav);
         QFETCH(bool, midi);
+        QFETCH(bool, openAtOnce);
         const QString chime = tone(QStringLiteral("tone1000.wav"), 1000, 0.5);
         const QString organ = m_dir.filePath(QStringLiteral("a440.mid"));
         QVERIFY(test::writeMidi(organ, 16, 69, 0.5));
-        startDisk(SdlAudioDevice::Options{}.soundFont, false);
+        startDisk(SdlAudioDevice::Options{}.soundFont, false, openAtOnce);
         if (wav) m_snd->SndPlay(chime, kS1, 0, 0);
         if (midi) m_snd->SndPlay(organ, kS2, 0, 0);
         QVERIFY(m_device->isPlaying(m_snd->alias(wav ? kS1 : kS2)));
@@ -168,6 +175,27 @@ class TestSoundMixer : public QObject {
         QVERIFY2(!wav || (high > 0.005 && high > 5 * offHigh), levels.constData());
         QVERIFY2(!midi || (low > 0.005 && low > 5 * offLow), levels.constData());
         QVERIFY2(midi || low < 0.2 * high, levels.constData());
+    }
+
+    // Preloading never waits for the mixer: a sound preloaded before the mixer is open (as the
+    // program does while the sound libraries are still to load) is decoded once it is, one
+    // preloaded after at once; a MIDI file is left to its first play (the soundfont's load).
+    void soundsPreloadedBeforeTheMixerOpensAreDecodedOnceItIs() {
+        const QString early = tone(QStringLiteral("early.wav"), 1000, 0.2);
+        const QString late = tone(QStringLiteral("late.wav"), 500, 0.2);
+        const QString organ = m_dir.filePath(QStringLiteral("preload.mid"));
+        QVERIFY(test::writeMidi(organ, 16, 69, 0.2));
+        startDisk(SdlAudioDevice::Options{}.soundFont, false, false);
+        m_snd->SndPreload(early);
+        m_snd->SndPreload(organ);
+        QTest::qWait(200);
+        QVERIFY(!m_device->holdsDecoded(early, AudioDevice::DeviceType::WaveAudio)); // nothing opens yet
+        m_device->prepare();
+        QTRY_VERIFY(m_device->holdsDecoded(early, AudioDevice::DeviceType::WaveAudio));
+        m_snd->SndPreload(late);
+        QVERIFY(m_device->holdsDecoded(late, AudioDevice::DeviceType::WaveAudio));
+        QVERIFY(m_device->hasSoundFont());
+        QVERIFY(!m_device->holdsDecoded(organ, AudioDevice::DeviceType::Sequencer));
     }
 
     // A sound file is decoded once; one changed on disk plays its new sound at the next play.

@@ -11,6 +11,10 @@ SdlAudioDevice* sdlDevice() {
     // Lives until the process ends (the program leaves through _exit).
     static SdlAudioDevice* device = [] {
         SdlAudioDevice::Options options;
+        // Loaded once the windows have painted (preparePlatformAudio) or for a sound asked for
+        // sooner: a dlopen holds the loader's lock throughout, and the main thread, starting
+        // Qt's threads and plug-ins before the first frame, would wait for it.
+        options.openAtOnce = false;
         options.beforeLoad = g_beforeLoad;
         return new SdlAudioDevice(options);
     }();

@@ -155,6 +155,7 @@ SdlAudioDevice::SdlAudioDevice(const Options& options) {
     m_soundFontReady = soundFont.get_future().share();
     SdlAudioDevice* none = nullptr;
     if (!g_current.compare_exchange_strong(none, this)) {
+        m_mixerSettled = true;
         mixer.set_value();
         soundFont.set_value();
         return;
@@ -163,7 +164,17 @@ SdlAudioDevice::SdlAudioDevice(const Options& options) {
     m_starter =
         std::thread([this, options, mixer = std::move(mixer), soundFont = std::move(soundFont)]() mutable {
             if (waitUntilWanted(Stage::Mixer)) startMixer(options);
+            bool preloadsWait = false;
+            {
+                std::lock_guard<std::mutex> lock(m_stageMutex);
+                m_mixerSettled = true;
+                preloadsWait = !m_pendingPreloads.isEmpty();
+            }
             mixer.set_value();
+            // Decoded where every other decode is, on the device's own (the GUI) thread.
+            if (preloadsWait && m_running)
+                QMetaObject::invokeMethod(
+                    this, [this] { decodePendingPreloads(); }, Qt::QueuedConnection);
             if (m_running && waitUntilWanted(Stage::SoundFont)) loadSoundFont(options);
             soundFont.set_value();
             // SDL frees its per-thread data (the error text) only for threads it made itself.
@@ -337,23 +348,50 @@ std::shared_ptr<Mix_Chunk> SdlAudioDevice::decodeFile(const QString& path, Devic
     return chunk ? std::shared_ptr<Mix_Chunk>(chunk, m_sdl->Mix_FreeChunk) : nullptr;
 }
 
-std::shared_ptr<Mix_Chunk> SdlAudioDevice::decoded(const QString& path, DeviceType type) {
+namespace {
+QString decodedKey(const QString& path, AudioDevice::DeviceType type) {
     QString key;
     key.reserve(path.size() + 2);
     key += QChar(u'0' + static_cast<int>(type));
     key += QLatin1Char(':');
     key += path;
-    return m_decoded.get(key, path, [&] {
+    return key;
+}
+} // namespace
+
+std::shared_ptr<Mix_Chunk> SdlAudioDevice::decoded(const QString& path, DeviceType type) {
+    return m_decoded.get(decodedKey(path, type), path, [&] {
         std::shared_ptr<Mix_Chunk> made = decodeFile(path, type);
         return std::pair{made, made ? qint64(made->alen) : qint64(0)};
     });
 }
 
+bool SdlAudioDevice::holdsDecoded(const QString& path, DeviceType type) const {
+    return m_decoded.holds(decodedKey(path, type));
+}
+
 void SdlAudioDevice::preload(const QString& path, DeviceType type) {
     if (type == DeviceType::Sequencer) return; // rendered from the soundfont, which may still be loading
-    // The decoder converts to the open mixer's format; a mixer still opening is not waited for.
-    if (m_mixerReady.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !m_running) return;
-    decoded(path, type);
+    {
+        // The decoder converts to the open mixer's format: a mixer still opening is not
+        // waited for, the sound is decoded once it is open.
+        std::lock_guard<std::mutex> lock(m_stageMutex);
+        if (!m_mixerSettled) {
+            m_pendingPreloads.append({path, type});
+            return;
+        }
+    }
+    if (m_running) decoded(path, type);
+}
+
+void SdlAudioDevice::decodePendingPreloads() {
+    QList<std::pair<QString, DeviceType>> pending;
+    {
+        std::lock_guard<std::mutex> lock(m_stageMutex);
+        pending.swap(m_pendingPreloads);
+    }
+    for (const auto& [path, type] : pending)
+        decoded(path, type);
 }
 
 bool SdlAudioDevice::open(const QString& alias, const QString& path, DeviceType type) {

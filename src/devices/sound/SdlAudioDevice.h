@@ -8,6 +8,7 @@
 // the windows are painted) or the first MIDI file. While nothing plays, SDL's
 // device is paused and calls the mixer no more.
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -62,8 +63,11 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     void stop(const QString& alias) override;
     void close(const QString& alias) override;
     bool isPlaying(const QString& alias) const override;
-    // WAV and MP3 only, and only once the mixer is open: it never waits for the mixer or the soundfont.
+    // WAV and MP3 only; it never waits for the mixer or the soundfont. Asked for before the
+    // mixer is open, the sound is decoded from the event loop once it is.
     void preload(const QString& path, DeviceType type) override;
+    // True when the sound of `path` is decoded and kept, for a play without reading it again.
+    bool holdsDecoded(const QString& path, DeviceType type) const;
 
     // True when the mixer runs, on the requested driver or else on SDL's dummy driver.
     bool isRunning() const;
@@ -109,6 +113,7 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     std::shared_ptr<Mix_Chunk> decodeFile(const QString& path, DeviceType type);
     // The decoded sound of `path`, from the cache while the file is unchanged.
     std::shared_ptr<Mix_Chunk> decoded(const QString& path, DeviceType type);
+    void decodePendingPreloads();
     bool stillPlaying(const QString& alias, quint64 serial) const;
     void waitUntilDone(const QString& alias, quint64 serial, qint64 durationMs);
     static void onChannelFinished(int mixerChannel);
@@ -126,6 +131,10 @@ class SdlAudioDevice final : public QObject, public AudioDevice {
     mutable std::condition_variable m_stageWanted;
     mutable Stage m_wanted = Stage::None;
     bool m_ending = false;
+    // Under the stage mutex: set once the starting thread is past the mixer's opening, and
+    // the preloads asked for before.
+    bool m_mixerSettled = false;
+    QList<std::pair<QString, DeviceType>> m_pendingPreloads;
     // Set by the starting thread, with the futures.
     const sound::MixerLibrary* m_sdl = nullptr;
     unsigned m_deviceId = 0; // SDL's id of the mixer's device; 0 when unknown (never paused)
