@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <thread>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/DriveHost.h"
 #include "app/FirstFrame.h"
+#include "app/FontWarmer.h"
 #include "app/SystemEnd.h"
 #include "core/BoardOperations.h"
 #include "core/formats/ViewSettings.h"
@@ -111,27 +111,6 @@ QString installedExamples() {
     return examples.exists() ? examples.canonicalPath() : QString();
 }
 
-// Fontconfig reads its configuration (milliseconds of XML) when the first font is
-// needed: start that on a thread of its own while the application connects to the
-// display. Fontconfig is there as Qt's own dependency, so it is looked up, not linked.
-// The thread is joined before main returns: an early exit must not tear the process down
-// while fontconfig is still building its configuration.
-class FontConfigurationWarmer {
-  public:
-    FontConfigurationWarmer() {
-        using Init = int (*)();
-        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) m_thread = std::thread(init);
-    }
-    ~FontConfigurationWarmer() {
-        if (m_thread.joinable()) m_thread.join();
-    }
-    FontConfigurationWarmer(const FontConfigurationWarmer&) = delete;
-    FontConfigurationWarmer& operator=(const FontConfigurationWarmer&) = delete;
-
-  private:
-    std::thread m_thread;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,9 +135,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_verbose = understood && commandLine.verboseRequested();
-    const FontConfigurationWarmer fontConfigurationWarmer;
+    // Fonts are prepared beside the main thread from here; the thread ends before the application.
+    mirax::FontWarmer fontWarmer;
     g_previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(argc, argv);
+    const mirax::FontWarmer::Warming fontWarming = fontWarmer.warm(QApplication::font());
     qInstallMessageHandler(quietMessageHandler);
     // Plug-ins that anyone may put beside the program are not loaded from there. (The platform
     // plug-in is chosen inside QApplication's own construction, before any code of ours runs.)

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <cmath>
 #include <cstdio>
@@ -54,7 +55,11 @@ QString resolve(const QString& windowsName) {
 } // namespace
 
 QString family(const QString& windowsName) {
+    // The start-up resolves the faces on a thread of its own while the windows are built:
+    // one lock, so that each is resolved (and a missing one reported) once.
+    static QMutex mutex;
     static QHash<QString, QString> cache;
+    const QMutexLocker lock(&mutex);
     auto it = cache.find(windowsName);
     if (it == cache.end()) it = cache.insert(windowsName, resolve(windowsName));
     return it.value();

@@ -12,6 +12,7 @@ inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
 inline const QString kNumeral = QStringLiteral("ハルニレ数字平体");
 
 // The installed family that stands in for `windowsName` (any other name is returned as is).
+// Safe from any thread.
 QString family(const QString& windowsName);
 
 // Points at 96 dpi to whole pixels, rounded as Windows does (14 pt is 19 px).
