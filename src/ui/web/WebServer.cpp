@@ -533,7 +533,7 @@ void WebServer::Impl::sendState() {
 
 QString WebServer::Impl::hostForUrl() const {
     QHostAddress a(options.listen.address.toString());
-    if (a == QHostAddress::Any || a == QHostAddress::AnyIPv4 || a == QHostAddress::AnyIPv6) {
+    if (options.listen.address.isAny()) {
         // Any interface: the first address a phone on the same network could reach.
         a = QHostAddress(QHostAddress::LocalHost);
         for (const QHostAddress& candidate : QNetworkInterface::allAddresses()) {
@@ -573,7 +573,7 @@ bool WebServer::start(const Options& options, QString* error) {
     d->http->bind(listener);
     connect(d->http, &QAbstractHttpServer::newWebSocketConnection, this, [this] { d->acceptWebSockets(); });
 
-    const bool loopback = QHostAddress(options.listen.address.toString()).isLoopback();
+    const bool loopback = options.listen.address.isLoopback();
     d->token = web::isUsableToken(options.token) ? options.token : web::newToken();
     d->policy = web::AccessPolicy();
     d->policy.tokenRequired = !loopback || options.tokenOnLoopback;
