@@ -14,6 +14,11 @@ using NetModuleResolver = void* (*)(const char* name);
 // The C function `name` of the module, which is opened on first use (and stays open);
 // null with `error` set when the module cannot be opened or lacks the entry.
 void* netModuleEntry(const char* name, QString* error);
+// What the module's entry `name` (a C function taking nothing) returns; null with `error` set.
+template <class T> T* netModuleObject(const char* name, QString* error) {
+    const auto entry = reinterpret_cast<T* (*)()>(netModuleEntry(name, error));
+    return entry ? entry() : nullptr;
+}
 // Entries come from `resolve` from now on, the module is not opened.
 void setLinkedNetModule(NetModuleResolver resolve);
 

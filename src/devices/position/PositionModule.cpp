@@ -5,9 +5,7 @@
 namespace mirax {
 
 PositionModule* positionModule(QString* error) {
-    using Entry = PositionModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(netModuleEntry("mirax_position_module", error));
-    return entry ? entry() : nullptr;
+    return netModuleObject<PositionModule>("mirax_position_module", error);
 }
 
 } // namespace mirax

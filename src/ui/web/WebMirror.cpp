@@ -5,9 +5,7 @@
 namespace mirax {
 
 WebModule* webModule(QString* error) {
-    using Entry = WebModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(netModuleEntry("mirax_web_module", error));
-    return entry ? entry() : nullptr;
+    return netModuleObject<WebModule>("mirax_web_module", error);
 }
 
 } // namespace mirax
