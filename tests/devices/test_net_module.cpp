@@ -1,5 +1,5 @@
 // Where the network module is opened from: never from a folder, or a file, that others may
-// write to; and a file that is there but no module says why.
+// write to, nor what is no regular file; and a file that is there but no module says why.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@ class TestNetModule : public QObject {
   private slots:
     void refused_data() {
         QTest::addColumn<int>("folderMode");
-        QTest::addColumn<int>("fileMode"); // 0: no file
+        QTest::addColumn<int>("fileMode"); // 0: no file, -1: a pipe in its place
         QTest::addColumn<QString>("why");
         // The file is no module: had it been opened, the loader's own complaint would be the reason.
         QTest::newRow("folder writable by all") << 0777 << 0644 << "others may write there";
@@ -24,6 +24,7 @@ class TestNetModule : public QObject {
         QTest::newRow("file writable by its group") << 0755 << 0664 << "others may write there";
         QTest::newRow("not a module") << 0755 << 0644 << "invalid ELF header";
         QTest::newRow("not there") << 0755 << 0 << "miraxboard-net.so is not installed";
+        QTest::newRow("a pipe, not a file") << 0755 << -1 << "is not a regular file";
     }
 
     void refused() {
@@ -35,7 +36,9 @@ class TestNetModule : public QObject {
         const QString folder = dir.filePath(QStringLiteral("lib"));
         QVERIFY(QDir().mkdir(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("miraxboard-net.so"));
-        if (fileMode) {
+        if (fileMode < 0) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (fileMode) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));

@@ -23,9 +23,15 @@ using VersionEntry = const char* (*)();
 void* openNetModule(const QStringList& paths, QString* error) {
     QStringList why;
     for (const QString& path : paths) {
-        if (!QFileInfo::exists(path)) continue;
+        const QFileInfo info(path);
+        if (!info.exists()) continue;
+        // A pipe or a device in its place would hold the loader's read for ever.
+        if (!info.isFile()) {
+            why << QStringLiteral("%1 is not a regular file").arg(path);
+            continue;
+        }
         // As with Qt's plug-ins: what anyone may put there is not run.
-        if (writableByOthers(QFileInfo(path).absolutePath()) || writableByOthers(path)) {
+        if (writableByOthers(info.absolutePath()) || writableByOthers(path)) {
             why << QStringLiteral("%1 is not loaded: others may write there").arg(path);
             continue;
         }
