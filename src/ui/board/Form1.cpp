@@ -188,7 +188,7 @@ void Form1::paintEvent(QPaintEvent* event) {
     // A step repaints the faces that changed, and a face hides what lies beneath it.
     const auto underAFace = [this](const QRect& r) {
         for (int k = 1; k <= 30; ++k)
-            if (Degit[k]->geometry().contains(r) && Degit[k]->faceCovers(r)) return true;
+            if (Degit[k]->faceCovers(r)) return true;
         return false;
     };
     if (!std::all_of(region.begin(), region.end(), underAFace)) {
