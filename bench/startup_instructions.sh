@@ -101,7 +101,7 @@ measure() {
     sleep 1
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
-    # Part 1 ends where the first frame is on the screen (the only part of the bare program).
+    # The first dump ends where the first frame is on the screen (the only dump of the bare program).
     local frame idle all
     frame=$(awk '/^summary:/ {print $2}' "$folder"/cg.out.1-01)
     idle=$(cat "$folder"/cg.out.*-01 | awk '/^summary:/ {s += $2} END {print s}')
